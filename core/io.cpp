@@ -1,0 +1,121 @@
+#include "core/io.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace velmar {
+namespace {
+
+// Output is collected here and handed to stdio in large pieces.
+char outputBuffer[1 << 16];
+std::size_t outputUsed = 0;
+std::string* outputCapture = nullptr;
+
+std::string_view memoryInput;
+std::size_t memoryInputPos = 0;
+bool inputFromMemory = false;
+bool inputExhausted = false;
+
+void DrainBuffer() {
+  if (outputUsed == 0) return;
+  if (outputCapture != nullptr) {
+    outputCapture->append(outputBuffer, outputUsed);
+    outputUsed = 0;
+    return;
+  }
+  std::size_t wanted = outputUsed;
+  std::size_t written = std::fwrite(outputBuffer, 1, wanted, stdout);
+  outputUsed = 0;
+  if (written != wanted || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    // Nothing sensible can go on once the console is gone.
+    int err = errno;
+    std::fprintf(stderr, "velmar: cannot write to standard output: %s\n", std::strerror(err));
+    std::_Exit(1);
+  }
+}
+
+}  // namespace
+
+void WriteChar(char c) {
+  if (outputUsed == sizeof outputBuffer) DrainBuffer();
+  outputBuffer[outputUsed++] = c;
+}
+
+void WriteText(std::string_view text) {
+  for (char c : text) WriteChar(c);
+}
+
+void WriteNumber(std::int64_t n) {
+  char digits[24];
+  int len = 0;
+  // Work on the negative side so the most negative value needs no special case.
+  std::int64_t v = n < 0 ? n : -n;
+  do {
+    digits[len++] = static_cast<char>('0' - v % 10);
+    v /= 10;
+  } while (v != 0);
+  if (n < 0) WriteChar('-');
+  while (len > 0) WriteChar(digits[--len]);
+}
+
+void WriteBlanks(int n) {
+  for (int i = 0; i < n; ++i) WriteChar(' ');
+}
+
+void NewLine() { WriteChar('\n'); }
+
+void FlushOutput() { DrainBuffer(); }
+
+int ReadInputByte() {
+  if (inputExhausted) return -1;
+  if (inputFromMemory) {
+    if (memoryInputPos >= memoryInput.size()) {
+      inputExhausted = true;
+      return -1;
+    }
+    return static_cast<unsigned char>(memoryInput[memoryInputPos++]);
+  }
+  // Whoever waits for input should see everything written so far.
+  FlushOutput();
+  int c = std::getchar();
+  if (c == EOF) {
+    inputExhausted = true;
+    return -1;
+  }
+  return c;
+}
+
+bool InputExhausted() { return inputExhausted; }
+
+void DiscardInputLine() {
+  for (;;) {
+    int c = ReadInputByte();
+    if (c == -1 || c == '\n') return;
+  }
+}
+
+void Pause() {
+  WriteText(" Pausing ");
+  NewLine();
+  DiscardInputLine();
+}
+
+void UseMemoryIo(std::string_view input, std::string* capture) {
+  FlushOutput();
+  outputCapture = capture;
+  memoryInput = input;
+  memoryInputPos = 0;
+  inputFromMemory = true;
+  inputExhausted = false;
+}
+
+void RestoreStandardIo() {
+  FlushOutput();
+  outputCapture = nullptr;
+  inputFromMemory = false;
+  inputExhausted = false;
+}
+
+}  // namespace velmar

@@ -1,0 +1,37 @@
+// Byte-exact console output and byte-wise console input: the one seam through
+// which the program talks to the outside, so tests can swap both ends.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velmar {
+
+// Output. Text is written exactly as given: no locale, no padding.
+void WriteChar(char c);
+void WriteText(std::string_view text);
+void WriteNumber(std::int64_t n);    // decimal, fewest digits, leading '-'
+void WriteBlanks(int n);
+void NewLine();
+// Writes everything buffered; a failed write ends the program with status 1.
+void FlushOutput();
+
+// Input. ReadInputByte returns the next byte (0..255) or -1 at end of input.
+int ReadInputByte();
+// True once a read has met the end of input.
+bool InputExhausted();
+
+// Reads and discards one line of input, as the pause of the long listings does.
+void DiscardInputLine();
+// The pause of the long listings: " Pausing ", a new line, one line discarded.
+void Pause();
+
+// Redirects both ends to memory (for tests and fuzzing): input is read from
+// the given bytes, output is appended to *capture. Passing nullptr for
+// capture restores standard output; RestoreStandardIo restores both.
+void UseMemoryIo(std::string_view input, std::string* capture);
+void RestoreStandardIo();
+
+}  // namespace velmar

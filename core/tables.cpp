@@ -1,0 +1,137 @@
+#include "core/tables.h"
+
+#include <initializer_list>
+
+#include "core/position.h"
+
+namespace velmar {
+
+int MailboxToSquare[120];
+int SquareToMailbox[64];
+Square SquareAt[8][8];
+int SquareFile[64];
+int SquareRank[64];
+int DirectionOfDeltaTable[239];
+SquareSet SingleSquare[64];
+SquareSet FileSquares[8];
+SquareSet RankSquares[8];
+SquareSet NotRankSquares[8];
+SquareSet SanctuarySquares;
+
+MoveRecord CastleMove[4];
+Square CastleRookSquare[4];
+SquareSet CastleHomeSquares[4];
+SquareSet CastleEmptySquares[4];
+SquareSet CastleSafeSquares[4];
+
+MoveRecord NullMove;
+
+namespace {
+
+SquareSet SetOf(std::initializer_list<Square> squares) {
+  SquareSet s;
+  for (Square q : squares) s |= SingleSquare[q];
+  return s;
+}
+
+constexpr std::uint64_t FileA = 0x0101010101010101ULL;
+constexpr std::uint64_t FileH = FileA << 7;
+
+}  // namespace
+
+void InitCoreTables() {
+  // Square numbering and mailbox.
+  for (int& cell : MailboxToSquare) cell = -1;
+  for (int rank = 0; rank < 8; ++rank) {
+    for (int file = 0; file < 8; ++file) {
+      Square square = 8 * rank + file;
+      int cell = 21 + 10 * rank + file;
+      SquareAt[rank][file] = square;
+      MailboxToSquare[cell] = square;
+      SquareToMailbox[square] = cell;
+      SquareRank[square] = rank;
+      SquareFile[square] = file;
+    }
+  }
+
+  for (Square s = 0; s < 64; ++s) SingleSquare[s] = SquareSet::Of(s);
+
+  for (int i = 0; i < 8; ++i) RankSquares[i] = FileSquares[i] = SquareSet();
+  for (int rank = 0; rank < 8; ++rank) {
+    for (int file = 0; file < 8; ++file) {
+      RankSquares[rank] |= SingleSquare[SquareAt[rank][file]];
+      FileSquares[file] |= SingleSquare[SquareAt[rank][file]];
+    }
+  }
+  for (int rank = 0; rank < 8; ++rank) NotRankSquares[rank] = ~RankSquares[rank];
+
+  SanctuarySquares = (FileSquares[0] | FileSquares[1] | FileSquares[6] | FileSquares[7]) &
+                     (RankSquares[0] | RankSquares[1] | RankSquares[6] | RankSquares[7]);
+
+  for (int& d : DirectionOfDeltaTable) d = 0;
+  for (int d = 0; d < 8; ++d) {
+    for (int k = 1; k <= 7; ++k) DirectionOfDeltaTable[k * DirectionStep[d] + 119] = DirectionStep[d];
+  }
+  for (int d = 8; d < 16; ++d) DirectionOfDeltaTable[DirectionStep[d] + 119] = DirectionStep[d];
+
+  // Castling, per right: White short, White long, Black short, Black long.
+  const Square e1 = SquareAt[0][4], e8 = SquareAt[7][4];
+  CastleHomeSquares[0] = SetOf({SquareAt[0][7], e1});
+  CastleHomeSquares[1] = SetOf({SquareAt[0][0], e1});
+  CastleHomeSquares[2] = SetOf({SquareAt[7][7], e8});
+  CastleHomeSquares[3] = SetOf({SquareAt[7][0], e8});
+  CastleEmptySquares[0] = SetOf({SquareAt[0][5], SquareAt[0][6]});
+  CastleEmptySquares[1] = SetOf({SquareAt[0][1], SquareAt[0][2], SquareAt[0][3]});
+  CastleEmptySquares[2] = SetOf({SquareAt[7][5], SquareAt[7][6]});
+  CastleEmptySquares[3] = SetOf({SquareAt[7][1], SquareAt[7][2], SquareAt[7][3]});
+  CastleSafeSquares[0] = SetOf({e1, SquareAt[0][5], SquareAt[0][6]});
+  CastleSafeSquares[1] = SetOf({SquareAt[0][2], SquareAt[0][3], e1});
+  CastleSafeSquares[2] = SetOf({e8, SquareAt[7][5], SquareAt[7][6]});
+  CastleSafeSquares[3] = SetOf({SquareAt[7][2], SquareAt[7][3], e8});
+  for (int k = 0; k < 4; ++k) {
+    MoveRecord m{};
+    m.SetCastling(true);
+    m.AffectsCastling = 1;
+    int rank = k < 2 ? 0 : 7;
+    m.From = SquareAt[rank][4];
+    m.To = SquareAt[rank][(k & 1) ? 2 : 6];
+    m.Special = (k & 1) ? 1 : 0;
+    CastleMove[k] = m;
+    CastleRookSquare[k] = SquareAt[rank][(k & 1) ? 0 : 7];
+  }
+
+  NullMove = MoveRecord{};
+  NullMove.From = 0;
+  NullMove.To = 0;
+  NullMove.Captured = Empty;
+  NullMove.AffectsCastling = 1;
+  NullMove.IsPromotion = 1;
+  NullMove.PromotionKind = 3;
+  Stack.MoveRecords[1] = NullMove;
+}
+
+SquareSet ShiftSet(SquareSet set, int direction) {
+  const std::uint64_t b = set.bits;
+  // The eight line directions as word shifts; the masks drop the squares
+  // whose step would leave the board across the a- or h-file.
+  switch (direction) {
+    case 0: return SquareSet((b & ~FileA) << 7);
+    case 1: return SquareSet((b & ~FileH) << 9);
+    case 2: return SquareSet((b & ~FileH) >> 7);
+    case 3: return SquareSet((b & ~FileA) >> 9);
+    case 4: return SquareSet((b & ~FileA) >> 1);
+    case 5: return SquareSet(b << 8);
+    case 6: return SquareSet((b & ~FileH) << 1);
+    case 7: return SquareSet(b >> 8);
+    default: break;
+  }
+  SquareSet result;
+  Square q;
+  while (TakeHighest(set, q)) {
+    int t = MailboxToSquare[SquareToMailbox[q] + DirectionStep[direction]];
+    if (t != -1) result.Add(t);
+  }
+  return result;
+}
+
+}  // namespace velmar

@@ -1,0 +1,127 @@
+// The shared vocabulary of a chess position: squares, square sets, colours,
+// piece codes and the packed move record.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+namespace velmar {
+
+// A square is 8 * rank + file: a1 = 0, h1 = 7, a8 = 56, h8 = 63.
+using Square = int;
+
+// Colours. None is the colour of an empty square.
+using Colour = int;
+constexpr Colour White = 0;
+constexpr Colour Black = 1;
+constexpr Colour None = 2;
+
+// Piece types.
+constexpr int Pawn = 0;
+constexpr int Rook = 1;
+constexpr int Knight = 2;
+constexpr int Bishop = 3;
+constexpr int Queen = 4;
+constexpr int King = 5;
+
+// Piece codes 0..12: White pawn .. king, Black pawn .. king, Empty.
+using Piece = int;
+constexpr Piece WhitePawn = 0;
+constexpr Piece WhiteRook = 1;
+constexpr Piece WhiteKnight = 2;
+constexpr Piece WhiteBishop = 3;
+constexpr Piece WhiteQueen = 4;
+constexpr Piece WhiteKing = 5;
+constexpr Piece BlackPawn = 6;
+constexpr Piece BlackRook = 7;
+constexpr Piece BlackKnight = 8;
+constexpr Piece BlackBishop = 9;
+constexpr Piece BlackQueen = 10;
+constexpr Piece BlackKing = 11;
+constexpr Piece Empty = 12;
+
+// Promotion kinds.
+constexpr int PromoteQueen = 0;
+constexpr int PromoteRook = 1;
+constexpr int PromoteKnight = 2;
+constexpr int PromoteBishop = 3;
+
+// A set of squares; square i is bit i. Walk it only with TakeHighest, so
+// squares are always visited from 63 down to 0.
+struct SquareSet {
+  std::uint64_t bits = 0;
+
+  constexpr SquareSet() = default;
+  constexpr explicit SquareSet(std::uint64_t b) : bits(b) {}
+  static constexpr SquareSet Of(Square s) { return SquareSet(std::uint64_t{1} << s); }
+  static constexpr SquareSet All() { return SquareSet(~std::uint64_t{0}); }
+
+  constexpr bool Contains(Square s) const { return (bits >> s) & 1; }
+  constexpr void Add(Square s) { bits |= std::uint64_t{1} << s; }
+  constexpr void Remove(Square s) { bits &= ~(std::uint64_t{1} << s); }
+  constexpr bool Empty() const { return bits == 0; }
+  constexpr int Count() const { return std::popcount(bits); }
+  // Highest member; only for a set known not to be empty.
+  constexpr Square Highest() const { return std::bit_width(bits) - 1; }
+
+  friend constexpr SquareSet operator|(SquareSet a, SquareSet b) { return SquareSet(a.bits | b.bits); }
+  friend constexpr SquareSet operator&(SquareSet a, SquareSet b) { return SquareSet(a.bits & b.bits); }
+  // Difference: the squares of a that are not in b.
+  friend constexpr SquareSet operator-(SquareSet a, SquareSet b) { return SquareSet(a.bits & ~b.bits); }
+  // Complement: all squares minus the set.
+  friend constexpr SquareSet operator~(SquareSet a) { return SquareSet(~a.bits); }
+  friend constexpr bool operator==(SquareSet a, SquareSet b) = default;
+  constexpr SquareSet& operator|=(SquareSet b) { bits |= b.bits; return *this; }
+  constexpr SquareSet& operator&=(SquareSet b) { bits &= b.bits; return *this; }
+  constexpr SquareSet& operator-=(SquareSet b) { bits &= ~b.bits; return *this; }
+};
+
+// Removes the highest square of a non-empty set into out and returns true;
+// returns false and leaves the set alone when it is empty.
+constexpr bool TakeHighest(SquareSet& set, Square& out) {
+  if (set.bits == 0) return false;
+  out = std::bit_width(set.bits) - 1;
+  set.bits &= ~(std::uint64_t{1} << out);
+  return true;
+}
+
+// The move record, packed into one 32-bit word:
+//
+//   bit  0..5   From             origin square
+//   bit  6..11  To               destination square
+//   bit 12..15  Captured         piece code taken (Empty if none; the enemy
+//                                pawn for an en-passant capture)
+//   bit 16      IsCapture
+//   bit 17      AffectsCastling  origin or destination was a castle square
+//   bit 18      GivesCheck       set when the move is made
+//   bit 19      GivesMate        set by the search
+//   bit 20      Illegal          set when the move is made
+//   bit 21      Searched         selected by the search
+//   bit 22      IsPromotion
+//   bit 23..24  PromotionKind    the kind when IsPromotion; otherwise bit 23
+//                                is IsCastling (the king's move of castling)
+//   bit 25      Special          castling: long; capture: en passant;
+//                                other pawn move: two-square advance
+struct MoveRecord {
+  std::uint32_t From : 6 = 0;
+  std::uint32_t To : 6 = 0;
+  std::uint32_t Captured : 4 = Empty;
+  std::uint32_t IsCapture : 1 = 0;
+  std::uint32_t AffectsCastling : 1 = 0;
+  std::uint32_t GivesCheck : 1 = 0;
+  std::uint32_t GivesMate : 1 = 0;
+  std::uint32_t Illegal : 1 = 0;
+  std::uint32_t Searched : 1 = 0;
+  std::uint32_t IsPromotion : 1 = 0;
+  std::uint32_t PromotionKind : 2 = 0;
+  std::uint32_t Special : 1 = 0;
+
+  // Meaningful only when IsPromotion is clear.
+  constexpr bool IsCastling() const { return PromotionKind & 1; }
+  constexpr void SetCastling(bool on) { PromotionKind = on ? 1 : 0; }
+  // The null move passes the turn: AffectsCastling and IsPromotion without IsCapture.
+  constexpr bool IsNull() const { return AffectsCastling && IsPromotion && !IsCapture; }
+};
+static_assert(sizeof(MoveRecord) == 4);
+
+}  // namespace velmar
