@@ -1,0 +1,23 @@
+// Reading positions written in FEN, for the tools and other front-ends.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velmar {
+
+// Sets GamePosition (and LastMove := NullMove) from a FEN text of one to six
+// fields; missing trailing fields take their usual defaults ("w - - 0 1").
+// Returns false with a one-line reason in `error` when the text is malformed,
+// leaving GamePosition unchanged. The full-move number n becomes the game's
+// MoveNumber n - 1 when White is to move and n when Black is to move, so that
+// the next White move is counted as n.
+bool ReadFen(std::string_view fen, std::string& error);
+
+// Writes the game position as FEN.
+std::string WriteFen();
+
+// A move in coordinate notation: e2e4, e7e8q, e1g1.
+std::string CoordinateMove(struct MoveRecord move);
+
+}  // namespace velmar

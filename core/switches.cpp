@@ -1,0 +1,7 @@
+#include "core/switches.h"
+
+namespace velmar {
+
+SwitchSet Switches;
+
+}  // namespace velmar
