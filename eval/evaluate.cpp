@@ -31,6 +31,20 @@ constexpr std::int64_t ClampWord(std::int64_t v) {
 
 constexpr std::int64_t Magnitude(std::int64_t v) { return v < 0 ? -v : v; }
 
+// The few one-step shifts of the pawn term, as ShiftSet makes them, but inline:
+// the pawn term runs at every quiescence node.
+constexpr std::uint64_t FileA = 0x0101010101010101ULL;
+constexpr std::uint64_t FileH = FileA << 7;
+
+constexpr std::uint64_t ShiftTowardsFileA(std::uint64_t b) { return (b & ~FileA) >> 1; }  // direction 4
+constexpr std::uint64_t ShiftUpLeft(std::uint64_t b) { return (b & ~FileA) << 7; }        // direction 0
+constexpr std::uint64_t ShiftUpRight(std::uint64_t b) { return (b & ~FileH) << 9; }       // direction 1
+std::uint64_t ShiftForward(std::uint64_t b, int forward) {
+  if (forward == 5) return b << 8;
+  if (forward == 7) return b >> 8;
+  return ShiftSet(SquareSet(b), forward).bits;
+}
+
 }  // namespace
 
 int PieceMobility(Piece a, Piece b) {
@@ -55,11 +69,12 @@ int RookScore(SquareSet rooks, SquareSet seventhRank) {
 
 int PawnScore(SquareSet pawns, int forward, int startRank) {
   const EvaluationVariableSet& ev = EvaluationVariables;
-  std::int64_t t = ClampScore(std::int64_t{ev.FPFLNX} * (ShiftSet(pawns, 4) & pawns).Count());
-  t = ClampScore(t + std::int64_t{ev.FPCONN} * (ShiftSet(pawns, 0) & pawns).Count());
-  t = ClampScore(t + std::int64_t{ev.FPCONN} * (ShiftSet(pawns, 1) & pawns).Count());
-  const SquareSet occupied = ~Pos.PieceSquares[Empty];
-  t = ClampScore(t - std::int64_t{ev.FPBLOK} * (ShiftSet(pawns, forward) & occupied).Count());
+  const std::uint64_t p = pawns.bits;
+  std::int64_t t = ClampScore(std::int64_t{ev.FPFLNX} * SquareSet(ShiftTowardsFileA(p) & p).Count());
+  t = ClampScore(t + std::int64_t{ev.FPCONN} * SquareSet(ShiftUpLeft(p) & p).Count());
+  t = ClampScore(t + std::int64_t{ev.FPCONN} * SquareSet(ShiftUpRight(p) & p).Count());
+  const std::uint64_t occupied = ~Pos.PieceSquares[Empty].bits;
+  t = ClampScore(t - std::int64_t{ev.FPBLOK} * SquareSet(ShiftForward(p, forward) & occupied).Count());
   Square q;
   while (TakeHighest(pawns, q)) {
     const int rank = SquareRank[q];
