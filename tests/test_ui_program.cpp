@@ -20,7 +20,8 @@ std::string RunWith(const std::string& input, int* status = nullptr) {
 }
 
 std::string Echo(const std::string& statement) {
-  std::string line = " " + statement;
+  std::string line(1, ' ');
+  line += statement;
   line.resize(74, ' ');
   return line + " \n";
 }
