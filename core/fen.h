@@ -1,8 +1,11 @@
-// Reading positions written in FEN, for the tools and other front-ends.
+// Reading and writing positions in FEN, and coordinate move names, for the
+// tools and other front-ends.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "core/types.h"
 
 namespace velmar {
 
@@ -14,10 +17,10 @@ namespace velmar {
 // the next White move is counted as n.
 bool ReadFen(std::string_view fen, std::string& error);
 
-// Writes the game position as FEN.
+// The game position as FEN.
 std::string WriteFen();
 
-// A move in coordinate notation: e2e4, e7e8q, e1g1.
-std::string CoordinateMove(struct MoveRecord move);
+// A move in coordinate notation: e2e4, e7e8q, e1g1; "0000" for the null move.
+std::string CoordinateMove(MoveRecord move);
 
 }  // namespace velmar

@@ -1,0 +1,190 @@
+#include "core/fen.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "core/position.h"
+#include "core/tables.h"
+
+namespace velmar {
+namespace {
+
+std::vector<std::string_view> SplitFields(std::string_view text) {
+  std::vector<std::string_view> fields;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    std::size_t start = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
+    if (i > start) fields.push_back(text.substr(start, i - start));
+  }
+  return fields;
+}
+
+int PieceFromLetter(char c) {
+  for (Piece p = 0; p < Empty; ++p) {
+    if (PieceLetter[p] == c) return p;
+  }
+  return -1;
+}
+
+bool ReadCount(std::string_view field, long long limit, long long& value) {
+  if (field.empty() || field.size() > 10) return false;
+  value = 0;
+  for (char c : field) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value <= limit;
+}
+
+}  // namespace
+
+bool ReadFen(std::string_view fen, std::string& error) {
+  const std::vector<std::string_view> fields = SplitFields(fen);
+  if (fields.empty()) {
+    error = "empty FEN";
+    return false;
+  }
+  if (fields.size() > 6) {
+    error = "FEN has more than six fields";
+    return false;
+  }
+  GameRecord game{};
+  for (Piece& p : game.Squares) p = Empty;
+
+  // Piece placement, from the eighth rank down, files a to h.
+  int rank = 7, file = 0;
+  for (char c : fields[0]) {
+    if (c == '/') {
+      if (file != 8) {
+        error = "FEN rank " + std::to_string(rank + 1) + " does not have 8 squares";
+        return false;
+      }
+      if (rank == 0) {
+        error = "FEN placement has more than 8 ranks";
+        return false;
+      }
+      --rank;
+      file = 0;
+    } else if (c >= '1' && c <= '8') {
+      file += c - '0';
+      if (file > 8) {
+        error = "FEN rank " + std::to_string(rank + 1) + " has more than 8 squares";
+        return false;
+      }
+    } else {
+      const int p = PieceFromLetter(c);
+      if (p < 0 || c == '-') {
+        error = std::string("FEN placement has an invalid character '") + c + "'";
+        return false;
+      }
+      if (file >= 8) {
+        error = "FEN rank " + std::to_string(rank + 1) + " has more than 8 squares";
+        return false;
+      }
+      game.Squares[8 * rank + file] = p;
+      ++file;
+    }
+  }
+  if (rank != 0 || file != 8) {
+    error = "FEN placement does not describe 8 ranks of 8 squares";
+    return false;
+  }
+
+  const std::string_view side = fields.size() > 1 ? fields[1] : "w";
+  if (side == "w") {
+    game.SideToMove = White;
+  } else if (side == "b") {
+    game.SideToMove = Black;
+  } else {
+    error = "FEN side to move must be w or b";
+    return false;
+  }
+
+  const std::string_view castling = fields.size() > 2 ? fields[2] : "-";
+  if (castling != "-") {
+    for (char c : castling) {
+      const int k = c == 'K' ? 0 : c == 'Q' ? 1 : c == 'k' ? 2 : c == 'q' ? 3 : -1;
+      if (k < 0 || (game.CastlingRights & (1u << k))) {
+        error = "FEN castling field is invalid";
+        return false;
+      }
+      game.CastlingRights |= static_cast<std::uint8_t>(1u << k);
+    }
+  }
+
+  const std::string_view ep = fields.size() > 3 ? fields[3] : "-";
+  game.EnPassantSquare = -1;
+  if (ep != "-") {
+    if (ep.size() != 2 || ep[0] < 'a' || ep[0] > 'h' || (ep[1] != '3' && ep[1] != '6')) {
+      error = "FEN en-passant field is invalid";
+      return false;
+    }
+    game.EnPassantSquare = 8 * (ep[1] - '1') + (ep[0] - 'a');
+  }
+
+  long long halfmove = 0, fullmove = 1;
+  if (fields.size() > 4 && !ReadCount(fields[4], 1000000, halfmove)) {
+    error = "FEN half-move clock is invalid";
+    return false;
+  }
+  if (fields.size() > 5 && (!ReadCount(fields[5], 1000000, fullmove) || fullmove < 1)) {
+    error = "FEN full-move number is invalid";
+    return false;
+  }
+  game.MoveNumber = static_cast<int>(game.SideToMove == White ? fullmove - 1 : fullmove);
+
+  GamePosition = game;
+  LastMove = NullMove;
+  return true;
+}
+
+std::string WriteFen() {
+  std::string fen;
+  for (int rank = 7; rank >= 0; --rank) {
+    int gap = 0;
+    for (int file = 0; file < 8; ++file) {
+      const Piece p = GamePosition.Squares[8 * rank + file];
+      if (p < 0 || p >= Empty) {
+        ++gap;
+        continue;
+      }
+      if (gap > 0) fen += static_cast<char>('0' + gap);
+      gap = 0;
+      fen += PieceLetter[p];
+    }
+    if (gap > 0) fen += static_cast<char>('0' + gap);
+    if (rank > 0) fen += '/';
+  }
+  fen += GamePosition.SideToMove == Black ? " b " : " w ";
+  std::string rights;
+  for (int k = 0; k < 4; ++k) {
+    if (GamePosition.CastlingRights & (1u << k)) rights += "KQkq"[k];
+  }
+  fen += rights.empty() ? "-" : rights;
+  fen += ' ';
+  const int ep = GamePosition.EnPassantSquare;
+  if (ep >= 0 && ep < 64) {
+    fen += static_cast<char>('a' + ep % 8);
+    fen += static_cast<char>('1' + ep / 8);
+  } else {
+    fen += '-';
+  }
+  const int moveNumber = GamePosition.SideToMove == White ? GamePosition.MoveNumber + 1 : GamePosition.MoveNumber;
+  fen += " 0 " + std::to_string(moveNumber < 1 ? 1 : moveNumber);
+  return fen;
+}
+
+std::string CoordinateMove(MoveRecord move) {
+  if (move.IsNull()) return "0000";
+  std::string text;
+  text += static_cast<char>('a' + move.From % 8);
+  text += static_cast<char>('1' + move.From / 8);
+  text += static_cast<char>('a' + move.To % 8);
+  text += static_cast<char>('1' + move.To / 8);
+  if (move.IsPromotion) text += "qrnb"[move.PromotionKind];
+  return text;
+}
+
+}  // namespace velmar

@@ -1,0 +1,10 @@
+# A malformed FEN must be refused with exit status 2 and a one-line message.
+execute_process(COMMAND ${PROGRAM} 1 ${FEN} RESULT_VARIABLE status ERROR_VARIABLE err OUTPUT_VARIABLE out)
+if(NOT status EQUAL 2)
+  message(FATAL_ERROR "expected exit status 2, got '${status}'")
+endif()
+string(REGEX MATCHALL "\n" lines "${err}")
+list(LENGTH lines count)
+if(NOT count EQUAL 1 OR NOT out STREQUAL "")
+  message(FATAL_ERROR "expected one error line and no output, got '${err}' / '${out}'")
+endif()
