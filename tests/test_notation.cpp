@@ -31,7 +31,7 @@ class NotationTest : public ::testing::Test {
     return std::string(Game.MoveText, MoveTextLength);
   }
 
-  // Just the notation: what stands between "- " and the period.
+  // Just the notation: what stands between "- " and the period (with any promotion).
   static std::string Notation(const char* from, const char* to, int kind = -1) {
     std::string line = Announce(from, to, kind);
     if (line.size() < 13) return line;
@@ -146,8 +146,7 @@ TEST_F(NotationTest, PromotionsCarryTheirPieceNeverCastling) {
   SetUpGame({{"b7", WhitePawn}, {"h1", WhiteKing}, {"h5", BlackKing}}, White);
   ListRootMoves();
   EXPECT_EQ(Announce("b7", "b8", PromoteQueen), Padded(" Your move - P-N8=Q."));
-  EXPECT_EQ(Notation("b7", "b8", PromoteRook) + Announce("b7", "b8", PromoteRook).substr(17, 2),
-            "P-N8=R");
+  EXPECT_EQ(Announce("b7", "b8", PromoteRook), Padded(" Your move - P-N8=R."));
   EXPECT_EQ(Announce("b7", "b8", PromoteBishop), Padded(" Your move - P-N8=B."));
   EXPECT_EQ(Announce("b7", "b8", PromoteKnight), Padded(" Your move - P-N8=N."));
   // A second promoting pawn on the other N file forces the side letter.
