@@ -33,20 +33,17 @@ NotationParts PartsOf(const char* positions, bool withPiece) {
   return parts;
 }
 
-}  // namespace
-
-void AppendChar(char c) {
-  Game.MoveText[Game.WritePosition - 1] = c;
-  if (Game.WritePosition <= MoveTextLength - 1) ++Game.WritePosition;
-}
-
-namespace {
-
 void AppendText(const char* text) {
   for (const char* p = text; *p != '\0'; ++p) AppendChar(*p);
 }
 
 }  // namespace
+
+// Once the line is full, every further character overwrites the 30th.
+void AppendChar(char c) {
+  Game.MoveText[Game.WritePosition - 1] = c;
+  if (Game.WritePosition <= MoveTextLength - 1) ++Game.WritePosition;
+}
 
 void AddNotationForm(const char* template10) {
   if (NotationFormsUsed >= NotationFormCount) return;  // the table is full
