@@ -25,6 +25,9 @@ SquareSet CastleEmptySquares[4];
 SquareSet CastleSafeSquares[4];
 
 MoveRecord NullMove;
+SquareSet RayBeyond[8][64];
+int LineDirectionOfStepTable[23];
+SquareSet LeaperAttacks[13][64];
 
 namespace {
 
@@ -98,6 +101,30 @@ void InitCoreTables() {
     m.Special = (k & 1) ? 1 : 0;
     CastleMove[k] = m;
     CastleRookSquare[k] = SquareAt[rank][(k & 1) ? 0 : 7];
+  }
+
+  // Ray and leaper tables, walked through the mailbox once.
+  for (int d = 0; d < 8; ++d) {
+    LineDirectionOfStepTable[DirectionStep[d] + 11] = d;
+    for (Square s = 0; s < 64; ++s) {
+      SquareSet ray;
+      for (int cell = SquareToMailbox[s] + DirectionStep[d]; MailboxToSquare[cell] != -1; cell += DirectionStep[d]) {
+        ray.Add(MailboxToSquare[cell]);
+      }
+      RayBeyond[d][s] = ray;
+    }
+  }
+  for (Piece p = 0; p < 13; ++p) {
+    for (Square s = 0; s < 64; ++s) {
+      SquareSet set;
+      if (!IsSlider[p]) {
+        for (int d = FirstDirection[p]; d <= LastDirection[p]; ++d) {
+          const int t = MailboxToSquare[SquareToMailbox[s] + DirectionStep[d]];
+          if (t != -1) set.Add(t);
+        }
+      }
+      LeaperAttacks[p][s] = set;
+    }
   }
 
   NullMove = MoveRecord{};

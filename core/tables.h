@@ -62,6 +62,18 @@ extern SquareSet CastleSafeSquares[4];
 
 extern MoveRecord NullMove;
 
+// Derived tables that let the attack maps work on whole rays at a time.
+// RayBeyond[d][s]: the squares from s (exclusive) to the edge along line
+// direction d (0..7). LineDirectionOfStep(step): the line direction of a
+// mailbox step. LeaperAttacks[p][s]: the squares a pawn, knight or king
+// code p on s attacks.
+extern SquareSet RayBeyond[8][64];
+extern int LineDirectionOfStepTable[23];
+inline int LineDirectionOfStep(int step) { return LineDirectionOfStepTable[step + 11]; }
+extern SquareSet LeaperAttacks[13][64];
+// Whether direction d runs towards higher square numbers.
+inline constexpr bool RayAscends[8] = {true, true, false, false, false, true, true, false};
+
 // Fills the geometry and castling tables and NullMove, in dependency order.
 void InitCoreTables();
 

@@ -23,13 +23,18 @@ extern InputState Input;
 // Start values: a fresh line is read first.
 void InitInputState();
 
-void ReadInputLine();
+// Reads the next input line; false when the input ended before any byte of it.
+bool ReadInputLine();
 bool NextStatement();
 bool ReadWord(char* word10);
 std::int32_t ReadNumber();
+// Prints the message padded to 30 characters under a caret at StatementPos.
 void ReportError(const char* message);
+// One blank, the 73 characters of the statement, one blank, a new line.
+void EchoStatement();
 void InterpretCommands();
 void ReadUserMove();
+// Reads the statement as a move from StatementPos; true when a move was played.
 bool ReadMove();
 
 // The move reader's working record for one typed move. Rank and file sets
@@ -62,11 +67,14 @@ bool AcceptChar(const char* charClass, int stage);
 
 // Command handlers.
 void SetSwitches();
+bool TrySwitch(const char* name10, bool& flag);
 void SetStatus();
+void SetEnPassant();
 void LetVariable();
 void PrintVariables();
 void SetUpBoard();
 void PrintAttackMaps();
+void ShowAttackMaps(const SquareSet* maps);
 void PrintStatus();
 void PrintMoveList();
 
