@@ -40,8 +40,8 @@ bool ReadMove();
 // The move reader's working record for one typed move. Rank and file sets
 // hold bit i for rank or file i.
 struct TypedMoveRecord {
-  char Current = ' ';        // the character being looked at
-  bool Rejected = false;     // the last character was not in the stage's class
+  char Current = ' ';         // the character being looked at
+  bool Rejected = false;      // the last character was not in the stage's class
   Piece MovingPiece = Empty;  // Empty until a piece letter is read
   Piece CapturedPiece = Empty;
   bool IsCapture = false;
