@@ -2,6 +2,7 @@
 // the end of the game when the side to move has no legal move.
 #include "core/io.h"
 #include "core/position.h"
+#include "core/tables.h"
 #include "game/game.h"
 #include "search/search.h"
 
@@ -23,13 +24,15 @@ void ComputerTurn() {
   WriteText(" Thinking.....");
   NewLine();
   int index = Search();
-  // Playing the move makes one more move in the search position; the count
-  // shown is the search's own.
-  int nodes = Pos.NodeCount;
   // Entry 0 means the side to move had no move at all: the same as no legal one.
   if (index == 0 || Stack.MoveRecords[index].Illegal) {
     Game.GoCount = 0;
-    WriteText(LastMove.GivesCheck ? " Congratulations." : " Drawn. ");
+    // Mate or stalemate is told by whether the side to move stands in check.
+    // In a game that is what the last move's check flag says; after the board
+    // has been set up or the side changed by hand, only the board can tell.
+    const Colour side = Pos.SideToMove;
+    const bool inCheck = !(Pos.PieceSquares[PieceOf[King][side]] & Pos.AttackedBy[OtherColour[side]]).Empty();
+    WriteText(inCheck ? " Congratulations." : " Drawn. ");
     NewLine();
     PrintPrompt();
     return;
@@ -44,7 +47,7 @@ void ComputerTurn() {
   WriteBlanks(16);
   NewLine();
   WriteText("Nodes  : ");
-  WriteNumber(nodes);
+  WriteNumber(Pos.NodeCount);
   NewLine();
   WriteText("Score  : ");
   WriteNumber(SearchData.NodeValue[2]);

@@ -72,6 +72,14 @@ TEST_F(ComputerTurnTest, MatedSideCongratulatesAndEndsTheSequence) {
   EXPECT_EQ(Turn(), " Thinking.....\n Congratulations.\n" + Prompt);
 }
 
+TEST_F(ComputerTurnTest, SetUpMateIsAMateWithoutALastMove) {
+  // A mate set up by hand: no last move tells that the side to move is in
+  // check, so the board itself decides between mate and stalemate.
+  SetUpGame({{"a8", BlackKing}, {"b6", WhiteKing}, {"h8", WhiteRook}}, Black);
+  LastMove = NullMove;
+  EXPECT_EQ(Turn(), " Thinking.....\n Congratulations.\n" + Prompt);
+}
+
 TEST_F(ComputerTurnTest, StalematedSideIsADraw) {
   SetUpGame({{"g6", WhiteQueen}, {"f7", WhiteKing}, {"h8", BlackKing}}, Black);
   Game.GoCount = 2;
