@@ -20,9 +20,13 @@ constexpr int ScoreLimit = 32767;
 constexpr int DeepestIteration = MaxPly - 1;
 
 // A window edge from a value and the half-width: WINDOW is user-set, so the
-// edge is worked out wide and kept within the score range.
+// edge is worked out wide and kept within the score range. A negative
+// half-width would turn the window inside out: every node would start above
+// anything its moves can reach, nothing would ever be cut off and an
+// iteration would take exponential time. It counts as zero instead.
 int WindowEdge(int value) {
-  const std::int64_t edge = std::int64_t{value} - EvaluationVariables.WINDOW;
+  const std::int64_t halfWidth = EvaluationVariables.WINDOW < 0 ? 0 : EvaluationVariables.WINDOW;
+  const std::int64_t edge = std::int64_t{value} - halfWidth;
   return static_cast<int>(edge < -ScoreLimit ? -ScoreLimit : (edge > ScoreLimit ? ScoreLimit : edge));
 }
 

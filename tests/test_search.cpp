@@ -304,29 +304,35 @@ TEST_F(SearchTest, ZeroOrNegativeBudgetStillFindsAMove) {
 }
 
 TEST_F(SearchTest, ExtremeWindowsStayInRange) {
-  // A negative WINDOW turns the window inside out: nothing is ever pruned in
-  // the narrow walk, so those cases use a small position and budget.
-  struct Case {
-    std::int32_t window;
-    const char* fen;
-    int budget;
-  };
-  const Case cases[] = {
-      {INT32_MAX, "r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3", 3000},
-      {INT32_MIN, "8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", 300},
-      {-100, "8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", 300},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.window);
-    EvaluationVariables.WINDOW = c.window;
-    EvaluationVariables.FNODEL = c.budget;
-    Setup(c.fen);
+  const char* const middlegame = "r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3";
+  for (std::int32_t window : {INT32_MAX, INT32_MIN, -100, 0}) {
+    SCOPED_TRACE(window);
+    EvaluationVariables.WINDOW = window;
+    EvaluationVariables.FNODEL = 3000;
+    Setup(middlegame);
     const int entry = Search();
     ASSERT_EQ(entry, 2);
     EXPECT_FALSE(Stack.MoveRecords[entry].Illegal);
     EXPECT_GE(SearchData.NodeValue[2], -32767);
     EXPECT_LE(SearchData.NodeValue[2], 32767);
   }
+}
+
+TEST_F(SearchTest, NegativeWindowSearchesLikeAZeroWindow) {
+  // Inside out, the window would prune nothing and take exponential time.
+  const char* const middlegame = "r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3";
+  EvaluationVariables.FNODEL = 3000;
+  EvaluationVariables.WINDOW = 0;
+  Setup(middlegame);
+  std::uint64_t before = Pos.MovesMadeUncapped;
+  const MoveRecord zeroMove = Stack.MoveRecords[Search()];
+  const std::uint64_t zeroMade = Pos.MovesMadeUncapped - before;
+  EvaluationVariables.WINDOW = -2147483639;
+  Setup(middlegame);
+  before = Pos.MovesMadeUncapped;
+  const MoveRecord negativeMove = Stack.MoveRecords[Search()];
+  EXPECT_EQ(CoordinateMove(negativeMove), CoordinateMove(zeroMove));
+  EXPECT_EQ(Pos.MovesMadeUncapped - before, zeroMade);
 }
 
 TEST_F(SearchTest, ExtremeWeightsEndTheSearch) {
