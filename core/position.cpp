@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "core/run_limits.h"
 #include "core/tables.h"
 #include "eval/evaluate.h"
 #include "movegen/movegen.h"
@@ -17,6 +18,7 @@ MoveRecord LastMove;
 SearchPosition Pos;
 PlyState Plies;
 MoveStack Stack;
+RunLimitSet RunLimits;
 
 void ResetSearchPosition() {
   Pos = SearchPosition{};

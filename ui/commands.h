@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/types.h"
+
 namespace velmar {
 
 constexpr int LineLength = 73;  // characters kept of an input line: positions 0..72
@@ -21,22 +23,30 @@ extern InputState Input;
 // Start values: a fresh line is read first.
 void InitInputState();
 
-void ReadInputLine();
+// Reads the next input line; false when the input ended before any byte of it.
+bool ReadInputLine();
 bool NextStatement();
 bool ReadWord(char* word10);
 std::int32_t ReadNumber();
+// Prints the message padded to 30 characters under a caret at StatementPos.
 void ReportError(const char* message);
+// One blank, the 73 characters of the statement, one blank, a new line.
+void EchoStatement();
 void InterpretCommands();
 void ReadUserMove();
+// Reads the statement as a move from StatementPos; true when a move was played.
 bool ReadMove();
 
 // Command handlers.
 void SetSwitches();
+bool TrySwitch(const char* name10, bool& flag);
 void SetStatus();
+void SetEnPassant();
 void LetVariable();
 void PrintVariables();
 void SetUpBoard();
 void PrintAttackMaps();
+void ShowAttackMaps(const SquareSet* maps);
 void PrintStatus();
 void PrintMoveList();
 

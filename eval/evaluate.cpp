@@ -1,0 +1,128 @@
+#include "eval/evaluate.h"
+
+#include <cstdint>
+
+#include "core/position.h"
+#include "core/switches.h"
+#include "core/tables.h"
+#include "eval/variables.h"
+#include "search/search.h"
+#include "search/trace.h"
+
+namespace velmar {
+
+int MaxPositional = -16383;
+
+namespace {
+
+constexpr std::int64_t ScoreLimit = 32767;
+
+// Scores live in -32767..32767; user-set weights can push a sum beyond, so
+// every such sum is worked out in 64 bits and pinned to the range.
+constexpr std::int64_t ClampScore(std::int64_t v) {
+  return v > ScoreLimit ? ScoreLimit : (v < -ScoreLimit ? -ScoreLimit : v);
+}
+
+constexpr std::int64_t ClampWord(std::int64_t v) {
+  constexpr std::int64_t hi = INT32_MAX;
+  constexpr std::int64_t lo = INT32_MIN;
+  return v > hi ? hi : (v < lo ? lo : v);
+}
+
+constexpr std::int64_t Magnitude(std::int64_t v) { return v < 0 ? -v : v; }
+
+// The few one-step shifts of the pawn term, as ShiftSet makes them, but inline:
+// the pawn term runs at every quiescence node.
+constexpr std::uint64_t FileA = 0x0101010101010101ULL;
+constexpr std::uint64_t FileH = FileA << 7;
+
+constexpr std::uint64_t ShiftTowardsFileA(std::uint64_t b) { return (b & ~FileA) >> 1; }  // direction 4
+constexpr std::uint64_t ShiftUpLeft(std::uint64_t b) { return (b & ~FileA) << 7; }        // direction 0
+constexpr std::uint64_t ShiftUpRight(std::uint64_t b) { return (b & ~FileH) << 9; }       // direction 1
+std::uint64_t ShiftForward(std::uint64_t b, int forward) {
+  if (forward == 5) return b << 8;
+  if (forward == 7) return b >> 8;
+  return ShiftSet(SquareSet(b), forward).bits;
+}
+
+}  // namespace
+
+int PieceMobility(Piece a, Piece b) {
+  // At most 64 squares attacking at most 27 squares each: far inside the range.
+  SquareSet pieces = Pos.PieceSquares[a] | Pos.PieceSquares[b];
+  int sum = 0;
+  Square q;
+  while (TakeHighest(pieces, q)) sum += Pos.AttacksFrom[q].Count();
+  return sum;
+}
+
+int RookScore(SquareSet rooks, SquareSet seventhRank) {
+  const EvaluationVariableSet& ev = EvaluationVariables;
+  std::int64_t r = 0;
+  if (!rooks.Empty()) {
+    Square q = rooks.Highest();
+    if (!(Pos.AttacksFrom[q] & (rooks - SingleSquare[q])).Empty()) r = ev.FRDUBL;
+  }
+  const std::int64_t n = (rooks & seventhRank).Count();
+  return static_cast<int>(ClampScore(r + n * n * ev.FRK7TH));
+}
+
+int PawnScore(SquareSet pawns, int forward, int startRank) {
+  const EvaluationVariableSet& ev = EvaluationVariables;
+  const std::uint64_t p = pawns.bits;
+  std::int64_t t = ClampScore(std::int64_t{ev.FPFLNX} * SquareSet(ShiftTowardsFileA(p) & p).Count());
+  t = ClampScore(t + std::int64_t{ev.FPCONN} * SquareSet(ShiftUpLeft(p) & p).Count());
+  t = ClampScore(t + std::int64_t{ev.FPCONN} * SquareSet(ShiftUpRight(p) & p).Count());
+  const std::uint64_t occupied = ~Pos.PieceSquares[Empty].bits;
+  t = ClampScore(t - std::int64_t{ev.FPBLOK} * SquareSet(ShiftForward(p, forward) & occupied).Count());
+  Square q;
+  while (TakeHighest(pawns, q)) {
+    const int rank = SquareRank[q];
+    const int distance = startRank > rank ? startRank - rank : rank - startRank;
+    t = ClampScore(t + std::int64_t{ev.PawnAdvanceWeight[SquareFile[q]]} * distance);
+  }
+  return static_cast<int>(t);
+}
+
+int KingScore(SquareSet kings, SquareSet pawns) {
+  const EvaluationVariableSet& ev = EvaluationVariables;
+  std::int64_t k = (kings & SanctuarySquares).Empty() ? 0 : ev.FKSANQ;
+  if (!kings.Empty()) {
+    const Square q = kings.Highest();
+    k = ClampScore(k + std::int64_t{ev.FKPSHD} * (Pos.AttacksFrom[q] & pawns).Count());
+  }
+  return static_cast<int>(k);
+}
+
+void EVALU8() {
+  const EvaluationVariableSet& ev = EvaluationVariables;
+  const int ply = Pos.Ply;
+  const int s = ColourSign[Pos.SideToMove];
+  const std::int64_t m = Plies.PlyMaterial[ply];
+  std::int64_t v;
+
+  if (m * s + MaxPositional <= SearchData.NodeValue[ply]) {
+    // Even the largest positional score of this search cannot lift the
+    // position above the value its node starts from.
+    v = m * s;
+  } else {
+    const SquareSet* sq = Pos.PieceSquares;
+    const std::int64_t major = PieceMobility(WhiteRook, WhiteQueen) - PieceMobility(BlackRook, BlackQueen);
+    const std::int64_t rook = RookScore(sq[WhiteRook], RankSquares[6]) - RookScore(sq[BlackRook], RankSquares[1]);
+    const std::int64_t pawn = PawnScore(sq[WhitePawn], 5, 1) - PawnScore(sq[BlackPawn], 7, 6);
+    const std::int64_t minor = PieceMobility(WhiteBishop, WhiteKnight) - PieceMobility(BlackBishop, BlackKnight);
+    const std::int64_t king = KingScore(sq[WhiteKing], sq[WhitePawn]) - KingScore(sq[BlackKing], sq[BlackPawn]);
+    const std::int64_t w = ClampWord(ev.FWMAJM * major + ev.FWROOK * rook + ev.FWPAWN * pawn +
+                                     ev.FWMINM * minor + ev.FWKING * king);
+    // Integer division truncates toward zero, as the positional score must.
+    const std::int64_t p = ClampScore(w / 64);
+    if (Magnitude(p) >= MaxPositional) MaxPositional = static_cast<int>(Magnitude(p));
+    v = ClampScore((m + p) * s);
+  }
+
+  const int entry = SearchData.PlyMove[ply];
+  if (Switches.TR) TraceEvaluation(static_cast<int>(v));
+  Stack.MoveValues[entry] = static_cast<std::int32_t>(v);
+}
+
+}  // namespace velmar

@@ -1,0 +1,45 @@
+#include "core/io.h"
+#include "core/position.h"
+#include "core/switches.h"
+#include "search/search.h"
+#include "search/trace.h"
+
+namespace velmar {
+
+bool Minmax(int p) {
+  int* nodeValue = SearchData.NodeValue;
+  if (Switches.TR) TraceMinmax(p);
+  const int v = -nodeValue[p + 3];
+  if (v > nodeValue[p + 2]) {
+    nodeValue[p + 2] = v;
+    RecordBest(p);
+    const bool prune = nodeValue[p + 3] <= nodeValue[p + 1];
+    // The line stays open: the next item continues it.
+    if (Switches.TR) TraceNewBest(prune);
+    return prune;
+  }
+  if (Switches.TR) NewLine();
+  return false;
+}
+
+void RecordBest(int p) {
+  const int entry = SearchData.PlyMove[p + 1];
+  SearchData.BestMove[p] = entry;
+  if (p > 0) {
+    const MoveRecord record = Stack.MoveRecords[entry];
+    if (!record.IsCapture) SearchData.KillerMove[Pos.Ply] = record;
+    return;
+  }
+  // The root's best move goes to the front of the root list so that the next
+  // iteration searches it first; the others keep their relative order. An
+  // empty root list leaves entry 1 named here, and nothing may move below 2.
+  const int j = SearchData.BestMove[0];
+  if (j < 2) return;
+  MoveRecord* records = Stack.MoveRecords;
+  const MoveRecord best = records[j];
+  for (int k = j - 1; k >= 2; --k) records[k + 1] = records[k];
+  records[2] = best;
+  SearchData.BestMove[0] = 2;
+}
+
+}  // namespace velmar

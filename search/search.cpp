@@ -1,0 +1,106 @@
+#include "search/search.h"
+
+#include <cstdint>
+
+#include "core/position.h"
+#include "core/tables.h"
+#include "eval/evaluate.h"
+#include "eval/variables.h"
+
+namespace velmar {
+
+SearchState SearchData;
+
+namespace {
+
+constexpr int ScoreLimit = 32767;
+// A full-width node at the deepest ply would have to move beyond it, so no
+// iteration searches full width that deep.
+constexpr int DeepestIteration = MaxPly - 1;
+
+// A window edge from a value and the half-width: WINDOW is user-set, so the
+// edge is worked out wide and kept within the score range.
+int WindowEdge(int value) {
+  const std::int64_t edge = std::int64_t{value} - EvaluationVariables.WINDOW;
+  return static_cast<int>(edge < -ScoreLimit ? -ScoreLimit : (edge > ScoreLimit ? ScoreLimit : edge));
+}
+
+void SetWindow(int value) {
+  SearchData.NodeValue[0] = WindowEdge(value);
+  SearchData.NodeValue[1] = WindowEdge(-value);
+}
+
+// Asks the node at Ply for moves until one is legal (true: the walk is now
+// one ply deeper) or the node is finished (false).
+bool EnterNextLegalChild() {
+  while (NextMove()) {
+    if (MakeMove(Stack.MoveRecords[SearchData.PlyMove[Pos.Ply + 1]])) return true;
+    UnmakeMove(Stack.MoveRecords[SearchData.PlyMove[Pos.Ply]]);
+  }
+  return false;
+}
+
+// One walk of the tree from the root until the root is finished, without
+// recursion: every node's state lives in the per-ply arrays.
+void TreeWalk() {
+  int* nodeValue = SearchData.NodeValue;
+  for (;;) {
+    // Enter the node: it starts from the value of the node two plies up.
+    nodeValue[Pos.Ply + 2] = nodeValue[Pos.Ply];
+    if (EnterNextLegalChild()) continue;
+    // Finished without a searched child: its value is the one stored in the
+    // slot of the move that led to it (static, mate or stalemate score).
+    nodeValue[Pos.Ply + 2] = Stack.MoveValues[SearchData.PlyMove[Pos.Ply]];
+    RecordBest(Pos.Ply);
+    // Back up until a node yields another legal child, or the root is done.
+    for (;;) {
+      if (Pos.Ply == 0) return;
+      UnmakeMove(Stack.MoveRecords[SearchData.PlyMove[Pos.Ply]]);
+      if (Minmax(Pos.Ply)) continue;
+      if (EnterNextLegalChild()) break;
+    }
+  }
+}
+
+}  // namespace
+
+int Search() {
+  SearchData.BestMove[0] = 1;
+  Stack.MoveRecords[1] = LastMove;
+  SearchData.PlyMove[Pos.Ply] = 1;
+  EVALU8();
+  SetWindow(Stack.MoveValues[1]);
+  SearchData.IterationDepth = 1;
+
+  // The first iteration always runs, whatever the budget, so that a move is
+  // found whenever there is one.
+  bool first = true;
+  for (;;) {
+    if (!first && Pos.NodeCount >= EvaluationVariables.FNODEL) return SearchData.BestMove[0];
+    first = false;
+    TreeWalk();
+    bool researched = false;
+    for (;;) {
+      if (Plies.MovesMade[0] == 0) {
+        // No legal root move; with no move at all there is no entry to name.
+        if (Stack.MoveStackTop == Plies.PlyMoveStackBase[0]) return 0;
+        return SearchData.BestMove[0];
+      }
+      const int v = SearchData.NodeValue[2];
+      if (SearchData.NodeValue[0] < v && v < -SearchData.NodeValue[1]) break;
+      // A full-window search that fails again can only fail again: keep its move.
+      if (researched) return SearchData.BestMove[0];
+      SearchData.NodeValue[0] = -ScoreLimit;
+      SearchData.NodeValue[1] = -ScoreLimit;
+      Plies.NodeState[0] = Redo;
+      TreeWalk();
+      researched = true;
+    }
+    if (SearchData.IterationDepth == DeepestIteration) return SearchData.BestMove[0];
+    SetWindow(SearchData.NodeValue[2]);
+    SearchData.IterationDepth += 1;
+    Plies.NodeState[0] = Redo;
+  }
+}
+
+}  // namespace velmar

@@ -1,0 +1,24 @@
+// Fuzz target over the whole command language: the input bytes are the
+// program's standard input, and every run starts from a fresh program state.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/io.h"
+#include "core/run_limits.h"
+#include "game/game.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static std::string output;
+  output.clear();
+  velmar::UseMemoryIo(std::string_view(reinterpret_cast<const char*>(data), size), &output);
+  // A typed GO 99999 or a huge node budget is a legitimate request for a lot
+  // of work; bound it so that every input finishes in reasonable time.
+  velmar::RunLimits.MaxMovesMade = 400000;
+  const int status = velmar::RunProgram();
+  velmar::RestoreStandardIo();
+  velmar::RunLimits.MaxMovesMade = UINT64_MAX;
+  if (status != 0) __builtin_trap();
+  return 0;
+}

@@ -1,0 +1,199 @@
+// The static evaluation and its four terms.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "core/fen.h"
+#include "core/io.h"
+#include "core/position.h"
+#include "core/switches.h"
+#include "core/tables.h"
+#include "eval/evaluate.h"
+#include "eval/variables.h"
+#include "search/search.h"
+
+namespace velmar {
+namespace {
+
+class EvalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitCoreTables();
+    SetEvaluationDefaults();
+    Switches = SwitchSet{};
+  }
+
+  static void Setup(const char* fen) {
+    std::string error;
+    ASSERT_TRUE(ReadFen(fen, error)) << error;
+    RebuildPosition();
+  }
+
+  // EVALU8 at the root, with nothing to shortcut against.
+  static int EvaluateRoot() {
+    SearchData.PlyMove[0] = 1;
+    EVALU8();
+    return Stack.MoveValues[1];
+  }
+
+  static void ZeroPositionalWeights() {
+    EvaluationVariableSet& ev = EvaluationVariables;
+    ev.FWMAJM = ev.FWMINM = ev.FWPAWN = ev.FWROOK = ev.FWKING = 0;
+  }
+};
+
+TEST_F(EvalTest, InitialPositionIsLevel) {
+  Setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  EXPECT_EQ(EvaluateRoot(), 0);
+  EXPECT_EQ(MaxPositional, 0);  // |P| = 0 is not below -16383
+}
+
+TEST_F(EvalTest, MaterialTermFollowsTheSideToMove) {
+  // Black's a-pawn is missing: material score 65 for White.
+  ZeroPositionalWeights();
+  Setup("rnbqkbnr/1ppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  EXPECT_EQ(Plies.PlyMaterial[0], 65);
+  EXPECT_EQ(EvaluateRoot(), 65);
+  Setup("rnbqkbnr/1ppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1");
+  EXPECT_EQ(EvaluateRoot(), -65);
+}
+
+TEST_F(EvalTest, PawnStructureCounts) {
+  struct Case {
+    const char* fen;
+    std::uint64_t pawns;  // the White pawns passed to PawnScore
+    int expected;
+  };
+  const std::uint64_t a4 = 1ULL << 24, b4 = 1ULL << 25, b3 = 1ULL << 17, e4 = 1ULL << 28, e8 = 1ULL << 60;
+  const Case cases[] = {
+      // Side by side: FPFLNX; files a and b advance for nothing.
+      {"k7/8/8/8/PP6/8/8/7K w - - 0 1", a4 | b4, 12},
+      // Diagonal pair: FPCONN.
+      {"k7/8/8/8/P7/1P6/8/7K w - - 0 1", a4 | b3, 5},
+      // Blocked by any piece ahead: -FPBLOK, plus two ranks on the e-file (2 x 15).
+      {"k7/8/8/4n3/4P3/8/8/7K w - - 0 1", e4, -20 + 30},
+      {"k7/8/8/4N3/4P3/8/8/7K w - - 0 1", e4, -20 + 30},
+      // On the last rank nothing is ahead: six ranks of advance only.
+      {"4P2k/8/8/8/8/8/8/7K w - - 0 1", e8, 90},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fen);
+    Setup(c.fen);
+    EXPECT_EQ(PawnScore(SquareSet(c.pawns), 5, 1), c.expected);
+  }
+}
+
+TEST_F(EvalTest, BlackPawnsAdvanceDownTheBoard) {
+  // A Black pawn on e5 has come two ranks from rank index 6; d4 ahead of it is empty.
+  Setup("k7/8/8/4p3/8/8/8/7K b - - 0 1");
+  EXPECT_EQ(PawnScore(Pos.PieceSquares[BlackPawn], 7, 6), 30);
+  // Blocked by the White pawn on e4 (which is blocked in turn).
+  Setup("k7/8/8/4p3/4P3/8/8/7K b - - 0 1");
+  EXPECT_EQ(PawnScore(Pos.PieceSquares[BlackPawn], 7, 6), 30 - 20);
+}
+
+TEST_F(EvalTest, RookTerm) {
+  Setup("k7/8/8/8/8/8/8/R6R w - - 0 1");
+  EXPECT_EQ(RookScore(Pos.PieceSquares[WhiteRook], RankSquares[6]), 60);
+  Setup("k7/1R5R/8/8/8/8/8/7K w - - 0 1");
+  EXPECT_EQ(RookScore(Pos.PieceSquares[WhiteRook], RankSquares[6]), 60 + 4 * 120);
+  // Something between the rooks: no doubling bonus; both still on the seventh.
+  Setup("k7/1R1n3R/8/8/8/8/8/7K w - - 0 1");
+  EXPECT_EQ(RookScore(Pos.PieceSquares[WhiteRook], RankSquares[6]), 4 * 120);
+  // Three rooks: only the highest one is tested, and it sees none.
+  Setup("k7/8/8/8/7R/8/8/RR5K w - - 0 1");
+  EXPECT_EQ(RookScore(Pos.PieceSquares[WhiteRook], RankSquares[6]), 0);
+  EXPECT_EQ(RookScore(SquareSet(), RankSquares[6]), 0);
+}
+
+TEST_F(EvalTest, KingTerm) {
+  Setup("k7/8/8/8/8/8/5PPP/6K1 w - - 0 1");
+  EXPECT_EQ(KingScore(Pos.PieceSquares[WhiteKing], Pos.PieceSquares[WhitePawn]), 180);
+  Setup("k7/8/8/8/8/8/3PPP2/4K3 w - - 0 1");
+  EXPECT_EQ(KingScore(Pos.PieceSquares[WhiteKing], Pos.PieceSquares[WhitePawn]), 30);
+  // The sanctuary is the same for both colours: a White king on a8 earns it.
+  Setup("K7/8/8/8/8/8/8/7k w - - 0 1");
+  EXPECT_EQ(KingScore(Pos.PieceSquares[WhiteKing], Pos.PieceSquares[WhitePawn]), 150);
+  EXPECT_EQ(KingScore(SquareSet(), SquareSet()), 0);
+}
+
+TEST_F(EvalTest, MobilityCountsEveryAttackedSquare) {
+  // Knight on b1: a3, c3, d2 (own pawn there counts as well).
+  Setup("k7/8/8/8/8/8/3P4/1N5K w - - 0 1");
+  EXPECT_EQ(PieceMobility(WhiteBishop, WhiteKnight), 3);
+  EXPECT_EQ(PieceMobility(WhiteRook, WhiteQueen), 0);
+}
+
+TEST_F(EvalTest, PositionalScoreAddsToMaterial) {
+  // White: king g1 behind f2 g2 h2 (180); Black: king a8 in the sanctuary (150).
+  // Pawns f2 g2 h2: two side-by-side pairs (24), no advance. W = 50 x 30 + 100 x 24 = 3900,
+  // P = 60; material: three pawns, B = 192, T = 192 -> 192 + 36*192*4964*14/20/262144 = 192 + 91.
+  Setup("k7/8/8/8/8/8/5PPP/6K1 w - - 0 1");
+  EXPECT_EQ(Plies.PlyMaterial[0], 283);
+  EXPECT_EQ(EvaluateRoot(), 283 + 60);
+  EXPECT_EQ(MaxPositional, 60);
+  Setup("k7/8/8/8/8/8/5PPP/6K1 b - - 0 1");
+  EXPECT_EQ(EvaluateRoot(), -(283 + 60));
+}
+
+TEST_F(EvalTest, NegativePositionalScoreTruncatesTowardZero) {
+  // Mirror of the case above with colours swapped, and FWPAWN 1 so W is not a multiple of 64:
+  // W = 50 x (150 - 180) + 1 x (0 - 24) = -1524; P = -(1524 / 64) = -23.
+  EvaluationVariables.FWPAWN = 1;
+  Setup("6k1/5ppp/8/8/8/8/8/K7 w - - 0 1");
+  EXPECT_EQ(EvaluateRoot(), -283 - 23);
+  EXPECT_EQ(MaxPositional, 23);
+}
+
+TEST_F(EvalTest, ShortcutSkipsTheTermsWhenMaterialSettlesIt) {
+  Setup("k7/8/8/8/8/8/5PPP/6K1 w - - 0 1");
+  // M + MaxPositional = 283 + 0 <= 283: the material alone is the value.
+  MaxPositional = 0;
+  SearchData.NodeValue[0] = 283;
+  EXPECT_EQ(EvaluateRoot(), 283);
+  EXPECT_EQ(MaxPositional, 0);
+  // One point more of headroom and the terms are computed.
+  SearchData.NodeValue[0] = 282;
+  EXPECT_EQ(EvaluateRoot(), 343);
+  EXPECT_EQ(MaxPositional, 60);
+}
+
+TEST_F(EvalTest, WeightsOfZeroLeaveTheMaterialScore) {
+  ZeroPositionalWeights();
+  Setup("r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3");
+  EXPECT_EQ(EvaluateRoot(), 0);
+}
+
+TEST_F(EvalTest, ExtremeWeightsStayInRange) {
+  EvaluationVariableSet& ev = EvaluationVariables;
+  ev.FWMINM = INT32_MAX;
+  ev.FWPAWN = INT32_MAX;
+  ev.PawnAdvanceWeight[4] = INT32_MAX;
+  ev.FPBLOK = INT32_MIN;
+  // A White knight and an advanced White pawn: every term pushes the same way.
+  Setup("k7/4P3/8/8/8/8/8/1N5K w - - 0 1");
+  EXPECT_EQ(PawnScore(Pos.PieceSquares[WhitePawn], 5, 1), 32767);
+  EXPECT_EQ(EvaluateRoot(), 32767);
+  EXPECT_EQ(MaxPositional, 32767);
+  Setup("k7/4P3/8/8/8/8/8/1N5K b - - 0 1");
+  EXPECT_EQ(EvaluateRoot(), -32767);
+  ev.FWMINM = INT32_MIN;
+  ev.FWPAWN = INT32_MIN;
+  // P is held at -32767; the material score 342 still counts.
+  Setup("k7/4P3/8/8/8/8/8/1N5K w - - 0 1");
+  EXPECT_EQ(EvaluateRoot(), 342 - 32767);
+}
+
+TEST_F(EvalTest, WritesNothingWithTheTraceOff) {
+  std::string out;
+  UseMemoryIo("", &out);
+  Setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  EvaluateRoot();
+  FlushOutput();
+  RestoreStandardIo();
+  EXPECT_EQ(out, "");
+}
+
+}  // namespace
+}  // namespace velmar
