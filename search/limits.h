@@ -38,11 +38,10 @@ extern SearchLimitSet Limits;
 // Clears the per-search fields and turns every limit off.
 void ClearSearchLimits();
 
-// Inside the walk, once per node entered: true when the walk must end now.
-// The walk then unmakes its moves back to the root and the search returns
-// the best root move found so far.
+// Inside the walk, once per node entered below the root while Active: true
+// when the walk must end now (WalkCut is then set). The walk unmakes its
+// moves back to the root and the search returns the best root move so far.
 bool PollSearchLimits();
-inline bool WalkMustStop() { return Limits.Active && PollSearchLimits(); }
 
 // Between iterations, after iteration `depth` has been completed: reports
 // it, and returns true when no further iteration is to start.
