@@ -486,9 +486,12 @@ bool HandleLine(std::string_view line) {
   std::size_t first = 0;
   while (first < tokens.size() && !IsCommand(tokens[first])) ++first;
   if (first > 0) {
-    std::string skipped;
-    for (std::size_t i = 0; i < first; ++i) skipped += (i ? " " : "") + std::string(tokens[i]);
-    SendInfo("unknown command: " + skipped);
+    std::string text = "unknown command:";
+    for (std::size_t i = 0; i < first; ++i) {
+      text += ' ';
+      text.append(tokens[i]);
+    }
+    SendInfo(text);
   }
   if (first == tokens.size()) return true;
   tokens.erase(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(first));
