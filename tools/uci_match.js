@@ -86,7 +86,7 @@ async function playGame(white, black, settings, whiteGo, blackGo) {
   const reason = game.isStalemate() ? 'stalemate'
     : game.isThreefoldRepetition() ? 'repetition'
       : game.isInsufficientMaterial() ? 'insufficient material'
-        : game.isDraw() ? 'fifty moves' : `${settings.maxPlies} plies`
+        : game.isDraw() ? 'fifty moves' : 'ply limit'
   return { result: '1/2-1/2', reason, game }
 }
 
