@@ -2,6 +2,7 @@
 
 #include "core/io.h"
 #include "core/position.h"
+#include "core/run_limits.h"
 #include "core/switches.h"
 #include "core/tables.h"
 #include "game/game.h"
@@ -74,6 +75,11 @@ int RunProgram() {
         }
         break;
       case LoopState::Computer:
+        // Only a fuzzing run sets a bound; the console program has none.
+        if (RunLimitReached()) {
+          state = LoopState::End;
+          break;
+        }
         ComputerTurn();
         if (Game.GoCount > 0) {
           Game.GoCount -= 1;

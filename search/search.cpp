@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/position.h"
+#include "core/run_limits.h"
 #include "core/tables.h"
 #include "eval/evaluate.h"
 #include "eval/variables.h"
@@ -83,7 +84,9 @@ int Search() {
   // found whenever there is one.
   bool first = true;
   for (;;) {
-    if (!first && Pos.NodeCount >= EvaluationVariables.FNODEL) return SearchData.BestMove[0];
+    if (!first && (Pos.NodeCount >= EvaluationVariables.FNODEL || RunLimitReached())) {
+      return SearchData.BestMove[0];
+    }
     first = false;
     TreeWalk();
     if (Limits.Active && Limits.WalkCut) return SearchData.BestMove[0];

@@ -254,6 +254,20 @@ TEST_F(SearchTest, SingleLegalMove) {
   EXPECT_FALSE(Stack.MoveRecords[entry].Illegal);
 }
 
+TEST_F(SearchTest, DeepeningStopsBeforeAFullWidthNodeAtTheDeepestPly) {
+  // White's one legal move is e2-e3, and Black then has no legal move: every
+  // iteration costs a handful of moves, so the budget is never reached and
+  // only the depth limit ends the search.
+  Setup("6bk/5p1p/5P1P/4p3/4P3/p1p5/P1P1P3/KB6 w - - 0 1");
+  const int entry = Search();
+  ASSERT_EQ(entry, 2);
+  EXPECT_EQ(CoordinateMove(Stack.MoveRecords[entry]), "e2e3");
+  EXPECT_EQ(SearchData.IterationDepth, MaxPly - 1);
+  EXPECT_LT(Pos.NodeCount, EvaluationVariables.FNODEL);
+  EXPECT_EQ(SearchData.NodeValue[2], 0);
+  EXPECT_EQ(Pos.Ply, 0);
+}
+
 TEST_F(SearchTest, NoLegalMoveAtTheRoot) {
   // Stalemate: Black king h8 has only illegal moves.
   Setup("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");

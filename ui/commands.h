@@ -37,6 +37,34 @@ void ReadUserMove();
 // Reads the statement as a move from StatementPos; true when a move was played.
 bool ReadMove();
 
+// The move reader's working record for one typed move. Rank and file sets
+// hold bit i for rank or file i.
+struct TypedMoveRecord {
+  char Current = ' ';         // the character being looked at
+  bool Rejected = false;      // the last character was not in the stage's class
+  Piece MovingPiece = Empty;  // Empty until a piece letter is read
+  Piece CapturedPiece = Empty;
+  bool IsCapture = false;
+  bool IsPromotion = false;
+  int PromotionKind = 0;
+  bool IsCastling = false;
+  bool IsLong = false;
+  std::uint8_t FromFiles = 0xFF;
+  std::uint8_t FromRanks = 0xFF;
+  std::uint8_t ToFiles = 0xFF;
+  std::uint8_t ToRanks = 0xFF;
+  bool FromSideGiven = false;
+  bool FromFileGiven = false;
+  bool ToSideGiven = false;
+  bool ToFileGiven = false;
+};
+extern TypedMoveRecord TypedMove;
+
+// One parser stage: if Current is one of the characters of charClass, carries
+// out the stage's action and moves on to the next non-blank character.
+// Returns true when that character ends the move text ("." or ";").
+bool AcceptChar(const char* charClass, int stage);
+
 // Command handlers.
 void SetSwitches();
 bool TrySwitch(const char* name10, bool& flag);

@@ -10,12 +10,17 @@
 #include "game/game.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static std::string output;
+  static std::string input, output;
+  // Every computer move at the default budget costs tens of thousands of
+  // moves made; a small budget keeps runs fast while the search still runs
+  // through all its stages. The input can raise it again with LE.
+  input.assign("LE FNODEL 300\n");
+  input.append(reinterpret_cast<const char*>(data), size);
   output.clear();
-  velmar::UseMemoryIo(std::string_view(reinterpret_cast<const char*>(data), size), &output);
+  velmar::UseMemoryIo(input, &output);
   // A typed GO 99999 or a huge node budget is a legitimate request for a lot
   // of work; bound it so that every input finishes in reasonable time.
-  velmar::RunLimits.MaxMovesMade = 400000;
+  velmar::RunLimits.MaxMovesMade = 60000;
   const int status = velmar::RunProgram();
   velmar::RestoreStandardIo();
   velmar::RunLimits.MaxMovesMade = UINT64_MAX;
