@@ -17,6 +17,7 @@ std::string_view memoryInput;
 std::size_t memoryInputPos = 0;
 bool inputFromMemory = false;
 bool inputExhausted = false;
+bool flushBeforeRead = true;
 
 void DrainBuffer() {
   if (outputUsed == 0) return;
@@ -78,7 +79,7 @@ int ReadInputByte() {
     return static_cast<unsigned char>(memoryInput[memoryInputPos++]);
   }
   // Whoever waits for input should see everything written so far.
-  FlushOutput();
+  if (flushBeforeRead) FlushOutput();
   int c = std::getchar();
   if (c == EOF) {
     inputExhausted = true;
@@ -86,6 +87,8 @@ int ReadInputByte() {
   }
   return c;
 }
+
+void SetFlushBeforeRead(bool on) { flushBeforeRead = on; }
 
 bool InputExhausted() { return inputExhausted; }
 

@@ -20,6 +20,10 @@ void FlushOutput();
 
 // Input. ReadInputByte returns the next byte (0..255) or -1 at end of input.
 int ReadInputByte();
+// Whether ReadInputByte writes out buffered output before it waits (on by
+// default). A front-end that writes from a second thread turns it off and
+// flushes its own lines under its own lock.
+void SetFlushBeforeRead(bool on);
 // True once a read has met the end of input.
 bool InputExhausted();
 

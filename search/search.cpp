@@ -7,6 +7,7 @@
 #include "core/tables.h"
 #include "eval/evaluate.h"
 #include "eval/variables.h"
+#include "search/limits.h"
 
 namespace velmar {
 
@@ -50,6 +51,12 @@ bool EnterNextLegalChild() {
 void TreeWalk() {
   int* nodeValue = SearchData.NodeValue;
   for (;;) {
+    // A front-end's limit may end the walk at any node below the root (the
+    // root list exists by then): back to the root, and the search returns.
+    if (Limits.Active && Pos.Ply > 0 && PollSearchLimits()) {
+      while (Pos.Ply > 0) UnmakeMove(Stack.MoveRecords[SearchData.PlyMove[Pos.Ply]]);
+      return;
+    }
     // Enter the node: it starts from the value of the node two plies up.
     nodeValue[Pos.Ply + 2] = nodeValue[Pos.Ply];
     if (EnterNextLegalChild()) continue;
@@ -86,6 +93,7 @@ int Search() {
     }
     first = false;
     TreeWalk();
+    if (Limits.Active && Limits.WalkCut) return SearchData.BestMove[0];
     bool researched = false;
     for (;;) {
       if (Plies.MovesMade[0] == 0) {
@@ -96,13 +104,18 @@ int Search() {
       const int v = SearchData.NodeValue[2];
       if (SearchData.NodeValue[0] < v && v < -SearchData.NodeValue[1]) break;
       // A full-window search that fails again can only fail again: keep its move.
-      if (researched) return SearchData.BestMove[0];
+      if (researched) {
+        IterationEndsSearch(SearchData.IterationDepth);
+        return SearchData.BestMove[0];
+      }
       SearchData.NodeValue[0] = -ScoreLimit;
       SearchData.NodeValue[1] = -ScoreLimit;
       Plies.NodeState[0] = Redo;
       TreeWalk();
+      if (Limits.Active && Limits.WalkCut) return SearchData.BestMove[0];
       researched = true;
     }
+    if (IterationEndsSearch(SearchData.IterationDepth)) return SearchData.BestMove[0];
     if (SearchData.IterationDepth == DeepestIteration) return SearchData.BestMove[0];
     SetWindow(SearchData.NodeValue[2]);
     SearchData.IterationDepth += 1;

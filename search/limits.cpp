@@ -1,0 +1,46 @@
+#include "search/limits.h"
+
+namespace velmar {
+
+SearchLimitSet Limits;
+
+namespace {
+
+// The clock is read once in this many nodes; a stop request is seen at once.
+constexpr std::uint32_t ClockInterval = 256;
+
+}  // namespace
+
+void ClearSearchLimits() {
+  Limits.Active = false;
+  Limits.StopRequested.store(false);
+  Limits.HasDeadline = false;
+  Limits.HasSoftDeadline = false;
+  Limits.MaxDepth = 0;
+  Limits.IterationDone = nullptr;
+  Limits.WalkCut = false;
+  Limits.PollCounter = 0;
+}
+
+bool PollSearchLimits() {
+  if (Limits.WalkCut) return true;
+  if (Limits.StopRequested.load(std::memory_order_relaxed)) {
+    Limits.WalkCut = true;
+  } else if (Limits.HasDeadline && ++Limits.PollCounter % ClockInterval == 0 &&
+             LimitClock::now() >= Limits.Deadline) {
+    Limits.WalkCut = true;
+  }
+  return Limits.WalkCut;
+}
+
+bool IterationEndsSearch(int depth) {
+  if (!Limits.Active) return false;
+  if (Limits.IterationDone != nullptr) Limits.IterationDone(depth);
+  if (Limits.StopRequested.load()) return true;
+  if (Limits.MaxDepth > 0 && depth >= Limits.MaxDepth) return true;
+  const LimitClock::time_point now = LimitClock::now();
+  if (Limits.HasDeadline && now >= Limits.Deadline) return true;
+  return Limits.HasSoftDeadline && now >= Limits.SoftDeadline;
+}
+
+}  // namespace velmar

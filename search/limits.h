@@ -1,0 +1,50 @@
+// Limits that a front-end can put on a search besides the node budget: a
+// stop request from another thread, a deadline, a deepest iteration, and a
+// report after each completed iteration. Everything is off by default, and
+// then the search runs exactly as it does without them.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+
+namespace velmar {
+
+using LimitClock = std::chrono::steady_clock;
+
+struct SearchLimitSet {
+  // Off: the search never looks at anything below. Set it, and the fields
+  // below, before the search starts (on the thread that starts it).
+  bool Active = false;
+  // May be set from any thread while the search runs: end it at once.
+  std::atomic<bool> StopRequested{false};
+  // The walk is cut short once this passes (checked every few hundred moves).
+  bool HasDeadline = false;
+  LimitClock::time_point Deadline;
+  // No iteration starts after this moment (a soft limit; 0 fields: none).
+  bool HasSoftDeadline = false;
+  LimitClock::time_point SoftDeadline;
+  // No iteration deeper than this; 0: no limit.
+  int MaxDepth = 0;
+  // Called after each completed iteration with its depth.
+  void (*IterationDone)(int depth) = nullptr;
+
+  // Set by the search: the last iteration was cut short.
+  bool WalkCut = false;
+  std::uint32_t PollCounter = 0;
+};
+extern SearchLimitSet Limits;
+
+// Clears the per-search fields and turns every limit off.
+void ClearSearchLimits();
+
+// Inside the walk, once per node entered below the root while Active: true
+// when the walk must end now (WalkCut is then set). The walk unmakes its
+// moves back to the root and the search returns the best root move so far.
+bool PollSearchLimits();
+
+// Between iterations, after iteration `depth` has been completed: reports
+// it, and returns true when no further iteration is to start.
+bool IterationEndsSearch(int depth);
+
+}  // namespace velmar

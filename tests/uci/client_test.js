@@ -1,0 +1,203 @@
+// Drives velmar-uci through node-uci, a UCI client library, and checks every
+// move it plays with chess.js, an independent move generator.
+//
+//   node client_test.js /path/to/velmar-uci
+'use strict'
+
+const assert = require('assert/strict')
+const { Engine } = require('node-uci')
+const { Chess } = require('chess.js')
+
+const enginePath = process.argv[2]
+if (!enginePath) {
+  console.error('usage: node client_test.js /path/to/velmar-uci')
+  process.exit(2)
+}
+
+const VariableDefaults = [
+  ['FKPSHD', 10], ['FKSANQ', 150], ['FMAXMT', 256], ['FNODEL', 25000],
+  ['FPADQR', 0], ['FPADQN', 0], ['FPADQB', 5], ['FPADQF', 10],
+  ['FPADKF', 15], ['FPADKB', 5], ['FPADKN', 0], ['FPADKR', 0],
+  ['FPBLOK', 20], ['FPCONN', 5], ['FPFLNX', 12], ['FRDUBL', 60],
+  ['FRK7TH', 120], ['FTRADE', 36], ['FTRDSL', 5156], ['FTRPDK', 2],
+  ['FTRPWN', 8], ['FWKING', 50], ['FWMAJM', 1], ['FWMINM', 200],
+  ['FWPAWN', 100], ['FWROOK', 2], ['WINDOW', 30],
+]
+
+const sleep = ms => new Promise(resolve => setTimeout(resolve, ms))
+
+// Sends raw lines, then isready, and returns every line up to readyok.
+async function converse(engine, lines) {
+  for (const line of lines) engine.write(line)
+  const reply = engine.getBufferUntil(line => line === 'readyok')
+  engine.write('isready')
+  return (await reply).filter(line => line.length > 0)
+}
+
+// Plays the engine's reply in a chess.js game; fails if it is not legal.
+function playChecked(game, bestmove) {
+  assert.match(bestmove, /^[a-h][1-8][a-h][1-8][qrnb]?$/, `not a coordinate move: ${bestmove}`)
+  const legal = game.moves({ verbose: true }).map(m => m.from + m.to + (m.promotion || ''))
+  assert.ok(legal.includes(bestmove), `illegal bestmove ${bestmove} in ${game.fen()}`)
+  game.move({ from: bestmove.slice(0, 2), to: bestmove.slice(2, 4), promotion: bestmove[4] })
+}
+
+const tests = []
+function test(name, body) {
+  tests.push({ name, body })
+}
+
+test('uci handshake: id and the 27 spin options with their defaults', async engine => {
+  assert.equal(engine.id.name, 'Velmar 0.5')
+  assert.equal(engine.options.size, 27)
+  for (const [name, value] of VariableDefaults) {
+    const option = engine.options.get(name)
+    assert.ok(option, `option ${name} missing`)
+    assert.equal(option.type, 'spin')
+    assert.equal(Number(option.default), value, `default of ${name}`)
+    assert.ok(Number(option.min) <= value && value <= Number(option.max), `range of ${name}`)
+  }
+  await engine.isready()
+})
+
+test('position and go nodes: info lines, then a legal bestmove', async engine => {
+  await engine.ucinewgame()
+  await engine.position('startpos', ['e2e4', 'e7e5', 'g1f3'])
+  const result = await engine.go({ nodes: 3000 })
+  const game = new Chess()
+  for (const m of ['e4', 'e5', 'Nf3']) game.move(m)
+  playChecked(game, result.bestmove)
+  const depths = result.info.filter(i => i.depth !== undefined)
+  assert.ok(depths.length >= 1, 'no info line after an iteration')
+  depths.forEach((info, k) => {
+    assert.equal(info.depth, k + 1, 'iterations are reported in order')
+    assert.equal(info.score.unit, 'cp')
+    assert.ok(info.nodes > 0 && info.time >= 0 && info.nps >= 0)
+    assert.match(info.pv, /^[a-h][1-8][a-h][1-8][qrnb]?$/)
+  })
+  // The pv of the last completed iteration is the move played.
+  assert.equal(depths[depths.length - 1].pv, result.bestmove)
+})
+
+test('go depth stops after that iteration', async engine => {
+  await engine.position('r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3')
+  const result = await engine.go({ depth: 2 })
+  const depths = result.info.filter(i => i.depth !== undefined).map(i => i.depth)
+  assert.deepEqual(depths, [1, 2])
+  playChecked(new Chess('r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3'), result.bestmove)
+})
+
+test('mate scores in moves, and bestmove 0000 without a legal move', async engine => {
+  // Rd8 mates at once.
+  await engine.position('6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1')
+  let result = await engine.go({ depth: 2 })
+  assert.equal(result.bestmove, 'd1d8')
+  const last = result.info.filter(i => i.score !== undefined).pop()
+  assert.deepEqual(last.score, { unit: 'mate', value: 1 })
+  // Black is checkmated, then stalemated.
+  for (const fen of ['7k/6Q1/6K1/8/8/8/8/8 b - - 0 1', '7k/5Q2/6K1/8/8/8/8/8 b - - 0 1']) {
+    await engine.position(fen)
+    result = await engine.go({ nodes: 1000 })
+    assert.equal(result.bestmove, '0000', fen)
+  }
+})
+
+test('stop during go infinite is answered at once with a legal move', async engine => {
+  const fen = 'r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8'
+  await engine.position(fen)
+  const emitter = engine.goInfinite()
+  const infos = []
+  emitter.on('data', d => infos.push(d))
+  await sleep(1500)
+  // isready must be answered during the search as well.
+  const ready = engine.getBufferUntil(line => line === 'readyok')
+  engine.write('isready')
+  await ready
+  const t0 = Date.now()
+  const result = await engine.stop()
+  const waited = Date.now() - t0
+  assert.ok(waited < 1000, `stop took ${waited} ms`)
+  playChecked(new Chess(fen), result.bestmove)
+})
+
+test('setoption changes the search; bad values are refused', async engine => {
+  let lines = await converse(engine, ['setoption name FNODEL value 500', 'setoption name window value 40'])
+  assert.deepEqual(lines, ['readyok'])
+  lines = await converse(engine, ['setoption name FNODEL value -5', 'setoption name WINDOW value many',
+    'setoption name NOSUCH value 1', 'setoption name FWROOK'])
+  assert.equal(lines.filter(l => l.startsWith('info string ')).length, 4, lines.join('\n'))
+  await engine.position('startpos')
+  const result = await engine.go({})
+  playChecked(new Chess(), result.bestmove)
+  // A plain go uses FNODEL: with 500 the last iteration starts below 500 moves made.
+  assert.ok(result.info.filter(i => i.depth).length >= 1)
+  await engine.setoption('FNODEL', '25000')
+})
+
+test('bad input gets an info string and is otherwise ignored', async engine => {
+  await engine.position('startpos')
+  const lines = await converse(engine, [
+    'xyzzy',
+    'position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w',
+    'position fen 8/8/8/8/8/8/8/8 w - - 0 1',
+    'position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1',
+    'position',
+    'go depth seven',
+    '',
+  ])
+  const strings = lines.filter(l => l.startsWith('info string '))
+  assert.equal(strings.length, 6, lines.join('\n'))
+  assert.ok(!lines.some(l => l.startsWith('bestmove')), 'a bad go must not search')
+  // None of it changed the position: still the initial one.
+  const result = await engine.go({ depth: 1 })
+  playChecked(new Chess(), result.bestmove)
+})
+
+test('an illegal move in the list stops the list there', async engine => {
+  const lines = await converse(engine, ['position startpos moves e2e4 e7e5 e1e3 d7d5'])
+  assert.equal(lines.filter(l => /^info string .*e1e3/.test(l)).length, 1, lines.join('\n'))
+  // e2e4 e7e5 were played: White is to move.
+  const result = await engine.go({ depth: 1 })
+  const game = new Chess()
+  game.move('e4')
+  game.move('e5')
+  playChecked(game, result.bestmove)
+  const malformed = await converse(engine, ['position startpos moves e2e4 e7e5x'])
+  assert.equal(malformed.filter(l => l.startsWith('info string ')).length, 1)
+})
+
+test('a short game under mixed limits: every bestmove legal', async engine => {
+  await engine.ucinewgame()
+  const game = new Chess()
+  const moves = []
+  const limits = [{ nodes: 2000 }, { depth: 2 }, { movetime: 100 },
+    { wtime: 3000, btime: 3000, winc: 50, binc: 50 }, { wtime: 200, btime: 200, movestogo: 5 }]
+  for (let ply = 0; ply < 40 && !game.isGameOver(); ply++) {
+    await engine.position('startpos', moves)
+    const result = await engine.go(limits[ply % limits.length])
+    playChecked(game, result.bestmove)
+    moves.push(result.bestmove)
+  }
+  assert.ok(moves.length >= 10, `game ended after ${moves.length} plies`)
+})
+
+async function main() {
+  let failed = 0
+  for (const { name, body } of tests) {
+    const engine = new Engine(enginePath)
+    try {
+      await engine.init()
+      await body(engine)
+      await engine.quit()
+      console.log(`ok   ${name}`)
+    } catch (error) {
+      failed++
+      console.log(`FAIL ${name}\n     ${error && error.stack ? error.stack : error}`)
+      if (engine.proc) engine.proc.kill()
+    }
+  }
+  console.log(failed === 0 ? `all ${tests.length} passed` : `${failed} of ${tests.length} failed`)
+  process.exit(failed === 0 ? 0 : 1)
+}
+
+main()
