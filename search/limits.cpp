@@ -1,5 +1,7 @@
 #include "search/limits.h"
 
+#include "core/run_limits.h"
+
 namespace velmar {
 
 SearchLimitSet Limits;
@@ -24,7 +26,7 @@ void ClearSearchLimits() {
 
 bool PollSearchLimits() {
   if (Limits.WalkCut) return true;
-  if (Limits.StopRequested.load(std::memory_order_relaxed)) {
+  if (Limits.StopRequested.load(std::memory_order_relaxed) || RunLimitReached()) {
     Limits.WalkCut = true;
   } else if (Limits.HasDeadline && ++Limits.PollCounter % ClockInterval == 0 &&
              LimitClock::now() >= Limits.Deadline) {

@@ -74,6 +74,17 @@ void TreeWalk() {
   }
 }
 
+// The move to play when a front-end's limit cut the walk short: the best
+// root move so far, or before any root move has been searched through, the
+// first legal one of the sorted root list.
+int CutShortResult() {
+  if (SearchData.BestMove[0] >= 2) return SearchData.BestMove[0];
+  for (int i = 2; i < Stack.MoveStackTop; ++i) {
+    if (!Stack.MoveRecords[i].Illegal) return i;
+  }
+  return SearchData.BestMove[0];
+}
+
 }  // namespace
 
 int Search() {
@@ -93,7 +104,7 @@ int Search() {
     }
     first = false;
     TreeWalk();
-    if (Limits.Active && Limits.WalkCut) return SearchData.BestMove[0];
+    if (Limits.Active && Limits.WalkCut) return CutShortResult();
     bool researched = false;
     for (;;) {
       if (Plies.MovesMade[0] == 0) {
@@ -112,7 +123,7 @@ int Search() {
       SearchData.NodeValue[1] = -ScoreLimit;
       Plies.NodeState[0] = Redo;
       TreeWalk();
-      if (Limits.Active && Limits.WalkCut) return SearchData.BestMove[0];
+      if (Limits.Active && Limits.WalkCut) return CutShortResult();
       researched = true;
     }
     if (IterationEndsSearch(SearchData.IterationDepth)) return SearchData.BestMove[0];

@@ -8,6 +8,7 @@
 #include "core/io.h"
 #include "core/run_limits.h"
 #include "game/game.h"
+#include "search/limits.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static std::string input, output;
@@ -21,9 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A typed GO 99999 or a huge node budget is a legitimate request for a lot
   // of work; bound it so that every input finishes in reasonable time.
   velmar::RunLimits.MaxMovesMade = 60000;
+  // A single iteration can also be enormous (a board of twenty knights a side
+  // has capture sequences beyond counting): let the bound cut it short too.
+  velmar::ClearSearchLimits();
+  velmar::Limits.Active = true;
   const int status = velmar::RunProgram();
   velmar::RestoreStandardIo();
   velmar::RunLimits.MaxMovesMade = UINT64_MAX;
+  velmar::ClearSearchLimits();
   if (status != 0) __builtin_trap();
   return 0;
 }
