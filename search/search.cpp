@@ -74,10 +74,13 @@ void TreeWalk() {
   }
 }
 
-// The move to play when a front-end's limit cut the walk short: the best
-// root move so far, or before any root move has been searched through, the
-// first legal one of the sorted root list.
-int CutShortResult() {
+// The entry to hand back when there is a legal root move: the best one so
+// far. Should no root move have improved the root's value (a walk cut short
+// by a front-end's limit before its first root move was searched through,
+// or weights so extreme that every value sits at the edge of the range),
+// entry 1 is only the copy of the last move: the first legal entry of the
+// sorted root list stands in for it.
+int ChosenRootEntry() {
   if (SearchData.BestMove[0] >= 2) return SearchData.BestMove[0];
   for (int i = 2; i < Stack.MoveStackTop; ++i) {
     if (!Stack.MoveRecords[i].Illegal) return i;
@@ -100,11 +103,11 @@ int Search() {
   bool first = true;
   for (;;) {
     if (!first && (Pos.NodeCount >= EvaluationVariables.FNODEL || RunLimitReached())) {
-      return SearchData.BestMove[0];
+      return ChosenRootEntry();
     }
     first = false;
     TreeWalk();
-    if (Limits.Active && Limits.WalkCut) return CutShortResult();
+    if (Limits.Active && Limits.WalkCut) return ChosenRootEntry();
     bool researched = false;
     for (;;) {
       if (Plies.MovesMade[0] == 0) {
@@ -117,17 +120,17 @@ int Search() {
       // A full-window search that fails again can only fail again: keep its move.
       if (researched) {
         IterationEndsSearch(SearchData.IterationDepth);
-        return SearchData.BestMove[0];
+        return ChosenRootEntry();
       }
       SearchData.NodeValue[0] = -ScoreLimit;
       SearchData.NodeValue[1] = -ScoreLimit;
       Plies.NodeState[0] = Redo;
       TreeWalk();
-      if (Limits.Active && Limits.WalkCut) return CutShortResult();
+      if (Limits.Active && Limits.WalkCut) return ChosenRootEntry();
       researched = true;
     }
-    if (IterationEndsSearch(SearchData.IterationDepth)) return SearchData.BestMove[0];
-    if (SearchData.IterationDepth == DeepestIteration) return SearchData.BestMove[0];
+    if (IterationEndsSearch(SearchData.IterationDepth)) return ChosenRootEntry();
+    if (SearchData.IterationDepth == DeepestIteration) return ChosenRootEntry();
     SetWindow(SearchData.NodeValue[2]);
     SearchData.IterationDepth += 1;
     Plies.NodeState[0] = Redo;

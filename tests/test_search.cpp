@@ -337,12 +337,18 @@ TEST_F(SearchTest, NegativeWindowSearchesLikeAZeroWindow) {
 
 TEST_F(SearchTest, ExtremeWeightsEndTheSearch) {
   // Every evaluation is pinned at the range's edge, so re-searches fail again.
+  // For Black every value is -32767: no root move ever improves the root, and
+  // still a real, legal root move comes back, never the copy of the last move.
   EvaluationVariables.FWMINM = INT32_MAX;
   EvaluationVariables.FNODEL = 3000;
-  Setup("k7/8/8/8/8/8/8/1N5K w - - 0 1");
-  const int entry = Search();
-  ASSERT_EQ(entry, 2);
-  EXPECT_FALSE(Stack.MoveRecords[entry].Illegal);
+  for (const char* fen : {"k7/8/8/8/8/8/8/1N5K w - - 0 1", "k7/8/8/8/8/8/8/1N5K b - - 0 1"}) {
+    SCOPED_TRACE(fen);
+    Setup(fen);
+    const int entry = Search();
+    ASSERT_GE(entry, 2);
+    EXPECT_FALSE(Stack.MoveRecords[entry].Illegal);
+    EXPECT_EQ(PieceColour[Pos.Board[Stack.MoveRecords[entry].From]], Pos.SideToMove);
+  }
 }
 
 TEST_F(SearchTest, SameSearchTwiceGivesTheSameResult) {
