@@ -1,5 +1,7 @@
 // The computer's turn: search, then play and show the chosen move, or report
 // the end of the game when the side to move has no legal move.
+#include <cassert>
+
 #include "core/io.h"
 #include "core/position.h"
 #include "core/tables.h"
@@ -38,6 +40,9 @@ void ComputerTurn() {
     return;
   }
   MoveRecord move = Stack.MoveRecords[index];
+  // Only a legal root move of the side to move is ever played.
+  assert(index >= 2 && index < Stack.MoveStackTop);
+  assert(PieceColour[Pos.Board[move.From]] == Pos.SideToMove || (!move.IsPromotion && move.IsCastling()));
   AnnounceMove(move, "  My move ");
   PrintMoveText();
   PlayMove(move);
