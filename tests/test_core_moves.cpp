@@ -8,22 +8,10 @@
 #include "core/consistency.h"
 #include "core_fixture.h"
 #include "movegen/movegen.h"
+#include "movegen/perft.h"
 
 namespace velmar::testing {
 namespace {
-
-std::uint64_t Perft(int depth) {
-  const int first = Stack.MoveStackTop;
-  GenerateFromSquares(Plies.PlyOccupied[Pos.Ply]);
-  GenerateCastling();
-  const int last = Stack.MoveStackTop;
-  std::uint64_t leaves = 0;
-  for (int i = first; i < last; ++i) {
-    if (MakeMove(Stack.MoveRecords[i])) leaves += depth > 1 ? Perft(depth - 1) : 1;
-    UnmakeMove(Stack.MoveRecords[i]);
-  }
-  return leaves;
-}
 
 const char* const Start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 const char* const Kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";

@@ -14,26 +14,13 @@
 #include "core/tables.h"
 #include "eval/variables.h"
 #include "movegen/movegen.h"
+#include "movegen/perft.h"
 
 using namespace velmar;
 
 namespace {
 
 const char* const StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
-// Every leaf is reached by a real MakeMove: no bulk counting at the last ply.
-std::uint64_t Perft(int depth) {
-  const int first = Stack.MoveStackTop;
-  GenerateFromSquares(Plies.PlyOccupied[Pos.Ply]);
-  GenerateCastling();
-  const int last = Stack.MoveStackTop;
-  std::uint64_t leaves = 0;
-  for (int i = first; i < last; ++i) {
-    if (MakeMove(Stack.MoveRecords[i])) leaves += depth > 1 ? Perft(depth - 1) : 1;
-    UnmakeMove(Stack.MoveRecords[i]);
-  }
-  return leaves;
-}
 
 int Usage() {
   std::fprintf(stderr, "usage: velmar-perft [--divide] DEPTH [FEN]\n");
