@@ -179,5 +179,11 @@ TEST(SelfPlay, EveryAnnouncedMoveReadsBack) {
   EXPECT_GE(plies, 150u);
 }
 
+TEST(SelfPlay, OneLongGameReadsBack) {
+  // At this budget neither side is mated: the game runs its full 200 plies
+  // (ending in a repetition the program has no rule against).
+  EXPECT_GE(PlayAndReadBack(2000), 150u);
+}
+
 }  // namespace
 }  // namespace velmar
