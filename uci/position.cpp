@@ -14,6 +14,8 @@ namespace velmar::uci {
 
 namespace {
 
+std::string problem;
+
 // Finds a coordinate move among the legal moves of the game position.
 std::optional<MoveRecord> FindMove(std::string_view text) {
   const std::string wanted = Lower(text);
@@ -98,10 +100,19 @@ bool CheckPosition(std::string& error) {
 
 }  // namespace
 
+void ResetPosition() {
+  std::string error;
+  ReadFen(StartFen, error);
+  problem.clear();
+}
+
+const std::string& PositionProblem() { return problem; }
+
 void SetPosition(const std::vector<std::string_view>& tokens) {
   std::size_t i = 1;
   const GameRecord savedGame = GamePosition;
   const MoveRecord savedLast = LastMove;
+  problem.clear();
   std::string fen;
   if (i < tokens.size() && tokens[i] == "startpos") {
     fen = StartFen;
@@ -114,19 +125,24 @@ void SetPosition(const std::vector<std::string_view>& tokens) {
       ++i;
     }
   } else {
-    SendInfo("position needs startpos or fen; position unchanged");
+    problem = "position needs startpos or fen";
+    SendInfo(problem + "; no position until a usable one");
     return;
   }
   std::string error;
   if (!ReadFen(fen, error) || !CheckPosition(error)) {
+    // The board stays sound for the move generator, but is never searched.
     GamePosition = savedGame;
     LastMove = savedLast;
-    SendInfo("bad FEN (" + error + "); position unchanged");
+    problem = "bad FEN (" + error + ")";
+    SendInfo(problem + "; no position until a usable one");
     return;
   }
   if (i < tokens.size()) {
     if (tokens[i] != "moves") {
-      SendInfo("expected moves after the position, found " + std::string(tokens[i]));
+      // Whatever the interface meant, it is not this position.
+      problem = "expected moves after the position, found " + std::string(tokens[i]);
+      SendInfo(problem + "; no position until a usable one");
       return;
     }
     ++i;

@@ -97,8 +97,7 @@ void InitUci() {
   SetEvaluationDefaults();
   SearchData = SearchState{};
   ClearSearchLimits();
-  std::string error;
-  ReadFen(StartFen, error);
+  ResetPosition();
 }
 
 bool HandleLine(std::string_view line) {
@@ -142,8 +141,7 @@ bool HandleLine(std::string_view line) {
     SendOptions();
     SendLine("uciok");
   } else if (command == "ucinewgame") {
-    std::string error;
-    ReadFen(StartFen, error);
+    ResetPosition();
     SearchData = SearchState{};
   } else if (command == "position") {
     SetPosition(tokens);
@@ -151,7 +149,14 @@ bool HandleLine(std::string_view line) {
     SetOption(tokens);
   } else if (command == "go") {
     GoRequest request;
-    if (ParseGo(tokens, request)) StartSearch(request);
+    if (!ParseGo(tokens, request)) return true;
+    if (!PositionProblem().empty()) {
+      // Every go is answered, even without a position to search.
+      SendInfo("no position to search: " + PositionProblem());
+      SendLine("bestmove 0000");
+    } else {
+      StartSearch(request);
+    }
   }
   return true;
 }

@@ -124,20 +124,34 @@ TEST(UciSession, MovesInCoordinateNotationAreApplied) {
   }
 }
 
-TEST(UciSession, BadPositionsAreReportedAndLeaveThePositionAlone) {
+TEST(UciSession, AnUnusablePositionIsNeverSearched) {
   const char* const bad[] = {
       "position fen 8/8/8/8/8/8/8/8 w - - 0 1",             // no kings
       "position fen 4k3/8/8/8/8/8/8/4R1K1 w - - 0 1",       // the side not to move is in check
+      "position fen 4k3/4Q3/8/8/8/8/8/4K3 w - - 0 1",       // the same, from a queen
       "position fen P3k3/8/8/8/8/8/8/4K3 w - - 0 1",        // pawn on the last rank
       "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w",  // seven ranks
       "position fen 4k3/8/8/8/8/8/8/4K3 x",                 // side to move
+      "position startpos e2e4",                             // no "moves"
       "position",
       "position sideways",
   };
   for (const char* command : bad) {
-    const std::string out = Session(std::string("position startpos moves d2d4\n") + command + "\n");
-    EXPECT_EQ(CountOf(out, "info string "), 1) << command << "\n" << out;
-    EXPECT_EQ(WriteFen(), "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq - 0 1") << command;
+    // The earlier position must not stand in for the bad one, in any later go.
+    const std::string out = Session(std::string("position fen 4k3/8/8/8/8/8/8/R3K3 b - - 0 1\n") + command +
+                                    "\ngo depth 2\ngo nodes 100\n");
+    EXPECT_EQ(CountOf(out, "info string "), 3) << command << "\n" << out;
+    EXPECT_EQ(CountOf(out, "info string no position to search: "), 2) << command << "\n" << out;
+    EXPECT_EQ(CountOf(out, "bestmove 0000\n"), 2) << command << "\n" << out;
+    EXPECT_EQ(CountOf(out, "bestmove"), 2) << command;
+  }
+  // A usable position, or a new game, ends it.
+  for (const char* next : {"position startpos", "ucinewgame"}) {
+    const std::string out = Session(std::string("position fen 4k3/8/8/8/8/8/8/4R1K1 w - - 0 1\n") + next +
+                                    "\ngo depth 1\n");
+    EXPECT_EQ(CountOf(out, "info string "), 1) << next << "\n" << out;
+    EXPECT_EQ(LastLine(out).rfind("bestmove ", 0), 0u) << out;
+    EXPECT_NE(LastLine(out), "bestmove 0000") << next;
   }
 }
 
