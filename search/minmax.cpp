@@ -7,7 +7,6 @@
 
 namespace velmar {
 
-
 bool Minmax(int p) {
   int* nodeValue = SearchData.NodeValue;
   if (Switches.TR) TraceMinmax(p);
