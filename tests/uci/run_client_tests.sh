@@ -6,7 +6,7 @@
 set -eu
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(dirname "$program")/uci-client
+work=$(cd "$(dirname "$program")" && pwd)/uci-client
 
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
   echo "node or npm not found: skipped"
@@ -21,10 +21,11 @@ if ! cmp -s "$here/package-lock.json" "$work/installed-lock.json" || [ ! -d "$wo
   cp "$here/package.json" "$here/package-lock.json" "$work/"
   if ! (cd "$work" && npm ci --no-audit --no-fund --ignore-scripts \
       --fetch-retry-mintimeout=2000 --fetch-retry-maxtimeout=10000 >"$work/npm-ci.log" 2>&1); then
-    # Only an unreachable registry skips; any other failure of the install
-    # (a broken lock file, say) is a fault of the test set-up.
-    if grep -Eq "code E(CONNREFUSED|NOTFOUND|AI_AGAIN|TIMEDOUT|NETUNREACH|HOSTUNREACH|CONNRESET)|network" "$work/npm-ci.log"; then
-      echo "npm ci could not reach the package registry: skipped"
+    # Only a registry that cannot be reached (no network, no name service,
+    # a certificate not trusted) skips; any other failure of the install (a
+    # broken lock file, say) is a fault of the test set-up.
+    if grep -Eq "request to .* failed|code E(CONNREFUSED|NOTFOUND|AI_AGAIN|TIMEDOUT|NETUNREACH|HOSTUNREACH|CONNRESET)" "$work/npm-ci.log"; then
+      echo "npm ci could not fetch the packages from the registry: skipped"
       status=77
     else
       echo "npm ci failed:"
