@@ -205,7 +205,7 @@ function checkRandomSession(seed) {
 // ---- The sessions ---------------------------------------------------------------
 
 // Self-play from the initial position for a few hundred plies.
-checkSession('self-play', [['LE FNODEL 2000', 'GO 300']]);
+checkSession('self-play', [['LE FNODEL 2000', 'GO 300'], ['IN', 'LE FNODEL 300', 'GO 300']]);
 
 // Several games in one run, with IN between, the user and the computer playing.
 checkSession('games-with-in', [
