@@ -5,7 +5,7 @@
 
 #include "core/position.h"
 #include "core/tables.h"
-#include "eval/variables.h"
+#include "core/variables.h"
 
 namespace velmar {
 namespace {

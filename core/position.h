@@ -89,9 +89,6 @@ void UpdateMaterialScore();
 
 // Sets up the search position at ply 0 from GamePosition.
 void RebuildPosition();
-// Rebuilds and lists the root moves in MoveRecords[2 .. MoveStackTop - 1],
-// each flagged GivesCheck / Illegal.
-void ListRootMoves();
 // Plays a move of the game position and writes the result back into it.
 void PlayMove(MoveRecord move);
 

@@ -2,16 +2,15 @@
 
 #include <cstdint>
 
+#include "core/io.h"
+#include "core/move_description.h"
 #include "core/position.h"
+#include "core/search_state.h"
 #include "core/switches.h"
 #include "core/tables.h"
-#include "eval/variables.h"
-#include "search/search.h"
-#include "search/trace.h"
+#include "core/variables.h"
 
 namespace velmar {
-
-int MaxPositional = -16383;
 
 namespace {
 
@@ -123,6 +122,16 @@ void EVALU8() {
   const int entry = SearchData.PlyMove[ply];
   if (Switches.TR) TraceEvaluation(static_cast<int>(v));
   Stack.MoveValues[entry] = static_cast<std::int32_t>(v);
+}
+
+void TraceEvaluation(int value) {
+  const int entry = SearchData.PlyMove[Pos.Ply];
+  WriteText(" EVALU8");
+  WriteNumber(Pos.Ply);
+  WriteNumber(Stack.MoveStackTop);
+  WriteNumber(entry);
+  WriteNumber(value);
+  MoveDescription(Stack.MoveRecords[entry]);
 }
 
 }  // namespace velmar

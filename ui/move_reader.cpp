@@ -4,6 +4,7 @@
 #include "core/position.h"
 #include "core/tables.h"
 #include "game/game.h"
+#include "movegen/movegen.h"
 #include "ui/commands.h"
 
 namespace velmar {
