@@ -71,14 +71,6 @@ extern MoveStack Stack;
 // every map empty and every square in PieceSquares[Empty].
 void ResetSearchPosition();
 
-// Board-change primitives; the attack maps are exact again after each
-// complete board change made of them.
-void PutPiece(Square s, Piece p);
-void AddAttacks(Square s);
-void RemovePiece(Square s);
-void BlockRays(Square s);
-void ExtendRays(Square s);
-
 // Makes the move one ply deeper; writes GivesCheck and Illegal into the
 // record; returns true when the mover's king is not attacked afterwards.
 bool MakeMove(MoveRecord& move);
@@ -93,3 +85,8 @@ void RebuildPosition();
 void PlayMove(MoveRecord move);
 
 }  // namespace velmar
+
+// The board-change primitives PutPiece, AddAttacks, RemovePiece, BlockRays
+// and ExtendRays; the attack maps are exact again after each complete board
+// change made of them.
+#include "core/board_change.h"

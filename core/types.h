@@ -61,8 +61,10 @@ struct SquareSet {
   constexpr void Remove(Square s) { bits &= ~(std::uint64_t{1} << s); }
   constexpr bool Empty() const { return bits == 0; }
   constexpr int Count() const { return std::popcount(bits); }
-  // Highest member; only for a set known not to be empty.
-  constexpr Square Highest() const { return std::bit_width(bits) - 1; }
+  // Highest member; only for a set known not to be empty. For a non-zero
+  // word countl_zero is 63 minus the bit index, and the xor undoes it in
+  // one instruction.
+  constexpr Square Highest() const { return std::countl_zero(bits) ^ 63; }
 
   friend constexpr SquareSet operator|(SquareSet a, SquareSet b) { return SquareSet(a.bits | b.bits); }
   friend constexpr SquareSet operator&(SquareSet a, SquareSet b) { return SquareSet(a.bits & b.bits); }
@@ -80,8 +82,8 @@ struct SquareSet {
 // returns false and leaves the set alone when it is empty.
 constexpr bool TakeHighest(SquareSet& set, Square& out) {
   if (set.bits == 0) return false;
-  out = std::bit_width(set.bits) - 1;
-  set.bits &= ~(std::uint64_t{1} << out);
+  out = std::countl_zero(set.bits) ^ 63;
+  set.bits ^= std::uint64_t{1} << out;  // the bit is known to be set
   return true;
 }
 
