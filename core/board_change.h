@@ -126,14 +126,10 @@ inline Word SliderSquares() {
   Pos.Board[s] = Empty;
 }
 
-// Shortens the sliding rays through s, just occupied, so that they end at s.
-// The rays of different attackers beyond s never share a square (of two
-// sliders on one line on the same side of s the nearer hides the other), so
-// the attackers may be taken in any order.
-[[gnu::always_inline]] inline void BlockRays(Square s) {
-  using namespace board_change;
-  // Knights, kings and pawns among the attackers have no ray to shorten.
-  const Word attackers = Pos.AttacksTo[s].bits & SliderSquares();
+namespace board_change {
+
+// BlockRays for the given sliders among the attackers of s (below).
+[[gnu::always_inline]] inline void BlockRaysOf(Square s, Word attackers) {
   const Word occupied = ~Pos.PieceSquares[Empty].bits;
   for (Word walk = attackers; walk != 0; walk &= walk - 1) {
     const unsigned a = static_cast<unsigned>(std::countr_zero(walk));
@@ -146,10 +142,8 @@ inline Word SliderSquares() {
   }
 }
 
-// Lengthens the sliding rays that ended at s, just emptied, past s.
-[[gnu::always_inline]] inline void ExtendRays(Square s) {
-  using namespace board_change;
-  const Word attackers = Pos.AttacksTo[s].bits & SliderSquares();
+// ExtendRays for the given sliders among the attackers of s (below).
+[[gnu::always_inline]] inline void ExtendRaysOf(Square s, Word attackers) {
   const Word occupied = ~Pos.PieceSquares[Empty].bits;
   for (Word walk = attackers; walk != 0; walk &= walk - 1) {
     const unsigned a = static_cast<unsigned>(std::countr_zero(walk));
@@ -160,6 +154,22 @@ inline Word SliderSquares() {
     Pos.AttackedBy[PieceColour[Pos.Board[a]]].bits |= ray;
     AddAttacker(a, ray);
   }
+}
+
+}  // namespace board_change
+
+// Shortens the sliding rays through s, just occupied, so that they end at s.
+// The rays of different attackers beyond s never share a square (of two
+// sliders on one line on the same side of s the nearer hides the other), so
+// the attackers may be taken in any order. Knights, kings and pawns among the
+// attackers have no ray to shorten.
+[[gnu::always_inline]] inline void BlockRays(Square s) {
+  board_change::BlockRaysOf(s, Pos.AttacksTo[s].bits & board_change::SliderSquares());
+}
+
+// Lengthens the sliding rays that ended at s, just emptied, past s.
+[[gnu::always_inline]] inline void ExtendRays(Square s) {
+  board_change::ExtendRaysOf(s, Pos.AttacksTo[s].bits & board_change::SliderSquares());
 }
 
 }  // namespace velmar

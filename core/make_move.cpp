@@ -1,5 +1,6 @@
 // Making and unmaking moves on the search position.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 
@@ -10,19 +11,30 @@
 namespace velmar {
 namespace {
 
-void PlainMove(Square from, Square to) {
+// The plain move and its take-back follow the primitives' call pattern with
+// two shortcuts that leave every map as the pattern leaves it. The moving
+// piece's own ray through its new square is not shortened: removing the
+// piece from its old square withdraws all its rays right after, and whether
+// a square stays attacked by its colour comes out the same either way. And
+// the sliders are found once: in between, only the moving piece's squares
+// change, and neither is an attacker of the square it leaves.
+[[gnu::noinline]] void PlainMove(Square from, Square to) {
+  using namespace board_change;
   PutPiece(to, Pos.Board[from]);
-  BlockRays(to);
+  const Word sliders = SliderSquares();
+  BlockRaysOf(to, Pos.AttacksTo[to].bits & sliders & ~Bit(from));
   RemovePiece(from);
-  ExtendRays(from);
+  ExtendRaysOf(from, Pos.AttacksTo[from].bits & sliders);
   AddAttacks(to);
 }
 
-void PlainTakeBack(Square from, Square to) {
+[[gnu::noinline]] void PlainTakeBack(Square from, Square to) {
+  using namespace board_change;
   PutPiece(from, Pos.Board[to]);
-  BlockRays(from);
+  const Word sliders = SliderSquares();
+  BlockRaysOf(from, Pos.AttacksTo[from].bits & sliders & ~Bit(to));
   RemovePiece(to);
-  ExtendRays(to);
+  ExtendRaysOf(to, Pos.AttacksTo[to].bits & sliders);
   AddAttacks(from);
 }
 
@@ -151,19 +163,35 @@ void UpdateMaterialScore() {
   Plies.PlyMaterial[Pos.Ply] = static_cast<int>(b < 0 ? -z : z);
 }
 
+namespace {
+
+// The three flags that choose how a move is made, as one case number:
+// capture 4, affects castling 2, promotion 1.
+[[gnu::always_inline]] inline int MoveKind(std::uint32_t word) {
+  return ((word >> 14) & 4) | ((word >> 16) & 2) | ((word >> 22) & 1);
+}
+static_assert(move_bits::IsCapture == 4u << 14 && move_bits::AffectsCastling == 2u << 16 &&
+              move_bits::IsPromotion == 1u << 22);
+
+}  // namespace
+
 bool MakeMove(MoveRecord& move) {
   const int parent = Pos.Ply;
-  const int ply = ++Pos.Ply;
+  const int ply = parent + 1;
+  Pos.Ply = ply;
   Plies.PlyEnPassant[ply] = SquareSet();
   Plies.PlyCastleSquares[ply] = Plies.PlyCastleSquares[parent];
   Plies.PlyOccupied[ply] = Plies.PlyOccupied[parent];
   Plies.PlyMaterial[ply] = Plies.PlyMaterial[parent];
   Plies.PlyMoveStackBase[ply] = Stack.MoveStackTop;
 
+  const std::uint32_t word = std::bit_cast<std::uint32_t>(move);
   const Square from = move.From;
   const Square to = move.To;
-  const int kind = (move.IsCapture ? 4 : 0) | (move.AffectsCastling ? 2 : 0) | (move.IsPromotion ? 1 : 0);
-  switch (kind) {
+  // Most kinds end with the plain move of the piece on From; it has one call
+  // site so that it can be inlined once.
+  bool plain = true;
+  switch (MoveKind(word)) {
     case 0:  // plain move or two-square advance
       if (move.Special) {
         const SquareSet beside = ShiftSet(SingleSquare[to], 4) | ShiftSet(SingleSquare[to], 6);
@@ -171,11 +199,9 @@ bool MakeMove(MoveRecord& move) {
           Plies.PlyEnPassant[ply] = SingleSquare[(from + to) / 2];
         }
       }
-      PlainMove(from, to);
       break;
     case 1:  // promotion
       PromotePawn(move);
-      PlainMove(from, to);
       break;
     case 2:  // castling, or a move from or to a castle square
       if (move.IsCastling()) {
@@ -189,13 +215,13 @@ bool MakeMove(MoveRecord& move) {
           AddAttacks(rookTo);
           RemovePiece(rookFrom);
         }
-        if (Pos.Board[from] != Empty) PlainMove(from, to);
+        plain = Pos.Board[from] != Empty;
       } else {
         CastleSquareCheck(move);
-        PlainMove(from, to);
       }
       break;
     case 3:  // null move: nothing moves
+      plain = false;
       break;
     case 4:  // capture, en passant or ordinary
       if (move.Special) {
@@ -207,37 +233,46 @@ bool MakeMove(MoveRecord& move) {
           RemovePiece(victim);
           ExtendRays(victim);
         }
-        PlainMove(from, to);
       } else {
         OrdinaryCapture(from, to);
+        plain = false;
       }
       break;
     case 5:  // capture with promotion
       PromotePawn(move);
       OrdinaryCapture(from, to);
+      plain = false;
       break;
     case 6:  // capture on or from a castle square
       CastleSquareCheck(move);
       OrdinaryCapture(from, to);
+      plain = false;
       break;
     case 7:  // capture-promotion on a castle square
       PromotePawn(move);
       CastleSquareCheck(move);
       OrdinaryCapture(from, to);
+      plain = false;
       break;
   }
+  if (plain) PlainMove(from, to);
 
   const Colour mover = Pos.SideToMove;
   const Colour side = OtherColour[mover];
   Pos.SideToMove = side;
   const SquareSet own = Pos.ColourSquares[side];
-  Plies.PlyPawnsToGenerate[ply] = Pos.PieceSquares[PieceOf[Pawn][side]];
+  const SquareSet pawns = Pos.PieceSquares[PieceOf[Pawn][side]];
+  Plies.PlyPawnsToGenerate[ply] = pawns;
   Plies.PlyTargetsToGenerate[ply] = ~own;
-  Plies.PlyPiecesToGenerate[ply] = own - Plies.PlyPawnsToGenerate[ply];
+  Plies.PlyPiecesToGenerate[ply] = own - pawns;
 
-  move.GivesCheck = !(Pos.PieceSquares[PieceOf[King][side]] & Pos.AttackedBy[mover]).Empty();
+  const bool check = !(Pos.PieceSquares[PieceOf[King][side]] & Pos.AttackedBy[mover]).Empty();
   const bool illegal = !(Pos.PieceSquares[PieceOf[King][mover]] & Pos.AttackedBy[side]).Empty();
-  move.Illegal = illegal;
+  // Both flags in one store; a promotion has changed no field of the record.
+  std::uint32_t flags = word & ~(move_bits::GivesCheck | move_bits::Illegal);
+  if (check) flags |= move_bits::GivesCheck;
+  if (illegal) flags |= move_bits::Illegal;
+  move = std::bit_cast<MoveRecord>(flags);
   if (!illegal) Plies.MovesMade[parent] += 1;
   Plies.NodeState[ply] = 1;
   if (Pos.NodeCount < EvaluationVariables.FNODEL) Pos.NodeCount += 1;
@@ -248,14 +283,13 @@ bool MakeMove(MoveRecord& move) {
 void UnmakeMove(MoveRecord move) {
   const Square from = move.From;
   const Square to = move.To;
-  const int kind = (move.IsCapture ? 4 : 0) | (move.AffectsCastling ? 2 : 0) | (move.IsPromotion ? 1 : 0);
-  switch (kind) {
+  bool plain = true;
+  Piece enPassantTaken = Empty;
+  switch (MoveKind(std::bit_cast<std::uint32_t>(move))) {
     case 0:
-      PlainTakeBack(from, to);
       break;
     case 1:
       Demote(to);
-      PlainTakeBack(from, to);
       break;
     case 2:
       if (move.IsCastling()) {
@@ -268,37 +302,39 @@ void UnmakeMove(MoveRecord move) {
           ExtendRays(rookTo);
           AddAttacks(rookFrom);
         }
-        if (Pos.Board[to] != Empty) PlainTakeBack(from, to);
-      } else {
-        PlainTakeBack(from, to);
+        plain = Pos.Board[to] != Empty;
       }
       break;
     case 3:
+      plain = false;
       break;
     case 4:
       if (move.Special) {
         const Square victim = EnPassantVictim(move);
-        const Piece taken = EnPassantTaken[Pos.Ply];
-        if (taken != Empty) {
-          PutPiece(victim, taken);
+        enPassantTaken = EnPassantTaken[Pos.Ply];
+        if (enPassantTaken != Empty) {
+          PutPiece(victim, enPassantTaken);
           BlockRays(victim);
           AddAttacks(victim);
         }
-        PlainTakeBack(from, to);
-        if (taken != Empty) UndoCaptureMaterial(taken);
       } else {
         TakeBackCapture(from, to, move.Captured);
+        plain = false;
       }
       break;
     case 6:
       TakeBackCapture(from, to, move.Captured);
+      plain = false;
       break;
     case 5:
     case 7:
       Demote(to);
       TakeBackCapture(from, to, move.Captured);
+      plain = false;
       break;
   }
+  if (plain) PlainTakeBack(from, to);
+  if (enPassantTaken != Empty) UndoCaptureMaterial(enPassantTaken);
   Stack.MoveStackTop = Plies.PlyMoveStackBase[Pos.Ply];
   Pos.Ply -= 1;
   Pos.SideToMove = OtherColour[Pos.SideToMove];

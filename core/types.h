@@ -104,6 +104,8 @@ constexpr bool TakeHighest(SquareSet& set, Square& out) {
 //                                is IsCastling (the king's move of castling)
 //   bit 25      Special          castling: long; capture: en passant;
 //                                other pawn move: two-square advance
+//   bit 26..31  always clear, so that the record is one fully defined word
+//               that the hot paths read and write whole
 struct MoveRecord {
   std::uint32_t From : 6 = 0;
   std::uint32_t To : 6 = 0;
@@ -117,6 +119,7 @@ struct MoveRecord {
   std::uint32_t IsPromotion : 1 = 0;
   std::uint32_t PromotionKind : 2 = 0;
   std::uint32_t Special : 1 = 0;
+  std::uint32_t Unused : 6 = 0;
 
   // Meaningful only when IsPromotion is clear.
   constexpr bool IsCastling() const { return PromotionKind & 1; }
@@ -125,5 +128,17 @@ struct MoveRecord {
   constexpr bool IsNull() const { return AffectsCastling && IsPromotion && !IsCapture; }
 };
 static_assert(sizeof(MoveRecord) == 4);
+static_assert(std::bit_cast<std::uint32_t>(MoveRecord{}) == std::uint32_t{Empty} << 12,
+              "the fields are packed from bit 0 in the order drawn above");
+
+// The bits of the packed word, for code that reads or builds it whole.
+namespace move_bits {
+constexpr std::uint32_t IsCapture = 1u << 16;
+constexpr std::uint32_t AffectsCastling = 1u << 17;
+constexpr std::uint32_t GivesCheck = 1u << 18;
+constexpr std::uint32_t Illegal = 1u << 20;
+constexpr std::uint32_t IsPromotion = 1u << 22;
+constexpr std::uint32_t Special = 1u << 25;
+}  // namespace move_bits
 
 }  // namespace velmar

@@ -12,9 +12,9 @@ namespace {
 
 // The packed word of a generated move (see MoveRecord): From, To, Captured,
 // IsCapture and AffectsCastling; every other field clear.
-constexpr std::uint32_t IsCaptureBit = 1u << 16;
-constexpr std::uint32_t AffectsCastlingBit = 1u << 17;
-constexpr std::uint32_t SpecialBit = 1u << 25;
+constexpr std::uint32_t IsCaptureBit = move_bits::IsCapture;
+constexpr std::uint32_t AffectsCastlingBit = move_bits::AffectsCastling;
+constexpr std::uint32_t SpecialBit = move_bits::Special;
 
 // Appends at `top`, the caller's copy of MoveStackTop: held in a register, it
 // is not reloaded after every store into MoveValues, which might alias it.
