@@ -186,8 +186,8 @@ bool MakeMove(MoveRecord& move) {
   Plies.PlyMoveStackBase[ply] = Stack.MoveStackTop;
 
   const std::uint32_t word = std::bit_cast<std::uint32_t>(move);
-  const Square from = move.From;
-  const Square to = move.To;
+  const Square from = static_cast<Square>(word & 63);
+  const Square to = static_cast<Square>((word >> 6) & 63);
   // Most kinds end with the plain move of the piece on From; it has one call
   // site so that it can be inlined once.
   bool plain = true;
@@ -281,11 +281,12 @@ bool MakeMove(MoveRecord& move) {
 }
 
 void UnmakeMove(MoveRecord move) {
-  const Square from = move.From;
-  const Square to = move.To;
+  const std::uint32_t word = std::bit_cast<std::uint32_t>(move);
+  const Square from = static_cast<Square>(word & 63);
+  const Square to = static_cast<Square>((word >> 6) & 63);
   bool plain = true;
   Piece enPassantTaken = Empty;
-  switch (MoveKind(std::bit_cast<std::uint32_t>(move))) {
+  switch (MoveKind(word)) {
     case 0:
       break;
     case 1:
