@@ -59,14 +59,14 @@ inline Word SliderSquares() {
 // squares that no piece of colour c (whose squares are `own`) attacks now.
 [[gnu::always_inline]] inline Word WithdrawAttacker(Square attacker, Word squares, Word own) {
   const Word keep = ~Bit(attacker);
-  Word stillAttacked = 0;
+  Word lost = 0;
   for (Word walk = squares; walk != 0; walk &= walk - 1) {
     const unsigned t = static_cast<unsigned>(std::countr_zero(walk));
     const Word to = Pos.AttacksTo[t].bits & keep;
     Pos.AttacksTo[t].bits = to;
-    if ((to & own) != 0) stillAttacked |= walk & (0 - walk);
+    if ((to & own) == 0) lost |= walk & (0 - walk);
   }
-  return squares & ~stillAttacked;
+  return lost;
 }
 
 [[gnu::always_inline]] inline void AddAttacker(Square attacker, Word squares) {

@@ -165,13 +165,20 @@ void UpdateMaterialScore() {
 
 namespace {
 
-// The three flags that choose how a move is made, as one case number:
-// capture 4, affects castling 2, promotion 1.
-[[gnu::always_inline]] inline int MoveKind(std::uint32_t word) {
-  return ((word >> 14) & 4) | ((word >> 16) & 2) | ((word >> 22) & 1);
-}
-static_assert(move_bits::IsCapture == 4u << 14 && move_bits::AffectsCastling == 2u << 16 &&
-              move_bits::IsPromotion == 1u << 22);
+// The three flags that choose how a move is made, as the cases of a switch
+// on the word masked to them: one AND, and the plain move is the zero case.
+namespace kind {
+using namespace move_bits;
+constexpr std::uint32_t Mask = IsCapture | AffectsCastling | IsPromotion;
+constexpr std::uint32_t Plain = 0;
+constexpr std::uint32_t Promotion = IsPromotion;
+constexpr std::uint32_t Castle = AffectsCastling;
+constexpr std::uint32_t Null = AffectsCastling | IsPromotion;
+constexpr std::uint32_t Capture = IsCapture;
+constexpr std::uint32_t CapturePromotion = IsCapture | IsPromotion;
+constexpr std::uint32_t CaptureCastle = IsCapture | AffectsCastling;
+constexpr std::uint32_t CapturePromotionCastle = IsCapture | AffectsCastling | IsPromotion;
+}  // namespace kind
 
 }  // namespace
 
@@ -191,8 +198,8 @@ bool MakeMove(MoveRecord& move) {
   // Most kinds end with the plain move of the piece on From; it has one call
   // site so that it can be inlined once.
   bool plain = true;
-  switch (MoveKind(word)) {
-    case 0:  // plain move or two-square advance
+  switch (word & kind::Mask) {
+    case kind::Plain:  // plain move or two-square advance
       if (move.Special) {
         const SquareSet beside = ShiftSet(SingleSquare[to], 4) | ShiftSet(SingleSquare[to], 6);
         if (!(beside & Pos.PieceSquares[PieceOf[Pawn][OtherColour[Pos.SideToMove]]]).Empty()) {
@@ -200,10 +207,10 @@ bool MakeMove(MoveRecord& move) {
         }
       }
       break;
-    case 1:  // promotion
+    case kind::Promotion:
       PromotePawn(move);
       break;
-    case 2:  // castling, or a move from or to a castle square
+    case kind::Castle:  // castling, or a move from or to a castle square
       if (move.IsCastling()) {
         Square rookFrom, rookTo;
         CastleRookSquares(move, rookFrom, rookTo);
@@ -220,10 +227,10 @@ bool MakeMove(MoveRecord& move) {
         CastleSquareCheck(move);
       }
       break;
-    case 3:  // null move: nothing moves
+    case kind::Null:  // nothing moves
       plain = false;
       break;
-    case 4:  // capture, en passant or ordinary
+    case kind::Capture:  // en passant or ordinary
       if (move.Special) {
         const Square victim = EnPassantVictim(move);
         const Piece taken = Pos.Board[victim];
@@ -238,17 +245,17 @@ bool MakeMove(MoveRecord& move) {
         plain = false;
       }
       break;
-    case 5:  // capture with promotion
+    case kind::CapturePromotion:
       PromotePawn(move);
       OrdinaryCapture(from, to);
       plain = false;
       break;
-    case 6:  // capture on or from a castle square
+    case kind::CaptureCastle:  // a capture on or from a castle square
       CastleSquareCheck(move);
       OrdinaryCapture(from, to);
       plain = false;
       break;
-    case 7:  // capture-promotion on a castle square
+    case kind::CapturePromotionCastle:
       PromotePawn(move);
       CastleSquareCheck(move);
       OrdinaryCapture(from, to);
@@ -286,13 +293,13 @@ void UnmakeMove(MoveRecord move) {
   const Square to = static_cast<Square>((word >> 6) & 63);
   bool plain = true;
   Piece enPassantTaken = Empty;
-  switch (MoveKind(word)) {
-    case 0:
+  switch (word & kind::Mask) {
+    case kind::Plain:
       break;
-    case 1:
+    case kind::Promotion:
       Demote(to);
       break;
-    case 2:
+    case kind::Castle:
       if (move.IsCastling()) {
         Square rookFrom, rookTo;
         CastleRookSquares(move, rookFrom, rookTo);
@@ -306,10 +313,10 @@ void UnmakeMove(MoveRecord move) {
         plain = Pos.Board[to] != Empty;
       }
       break;
-    case 3:
+    case kind::Null:
       plain = false;
       break;
-    case 4:
+    case kind::Capture:
       if (move.Special) {
         const Square victim = EnPassantVictim(move);
         enPassantTaken = EnPassantTaken[Pos.Ply];
@@ -323,12 +330,12 @@ void UnmakeMove(MoveRecord move) {
         plain = false;
       }
       break;
-    case 6:
+    case kind::CaptureCastle:
       TakeBackCapture(from, to, move.Captured);
       plain = false;
       break;
-    case 5:
-    case 7:
+    case kind::CapturePromotion:
+    case kind::CapturePromotionCastle:
       Demote(to);
       TakeBackCapture(from, to, move.Captured);
       plain = false;
