@@ -182,24 +182,16 @@ constexpr std::uint32_t CapturePromotionCastle = IsCapture | AffectsCastling | I
 
 }  // namespace
 
-bool MakeMove(MoveRecord& move) {
-  const int parent = Pos.Ply;
-  const int ply = parent + 1;
-  Pos.Ply = ply;
-  Plies.PlyEnPassant[ply] = SquareSet();
-  Plies.PlyCastleSquares[ply] = Plies.PlyCastleSquares[parent];
-  Plies.PlyOccupied[ply] = Plies.PlyOccupied[parent];
-  Plies.PlyMaterial[ply] = Plies.PlyMaterial[parent];
-  Plies.PlyMoveStackBase[ply] = Stack.MoveStackTop;
+namespace {
 
+// The board change of every kind of move but the plain move.
+[[gnu::noinline]] void MakeOtherBoardChange(MoveRecord move, int ply) {
+  const Square from = move.From;
+  const Square to = move.To;
   const std::uint32_t word = std::bit_cast<std::uint32_t>(move);
-  const Square from = static_cast<Square>(word & 63);
-  const Square to = static_cast<Square>((word >> 6) & 63);
-  // Most kinds end with the plain move of the piece on From; it has one call
-  // site so that it can be inlined once.
   bool plain = true;
   switch (word & kind::Mask) {
-    case kind::Plain:  // plain move or two-square advance
+    case kind::Plain:  // a two-square advance
       if (move.Special) {
         const SquareSet beside = ShiftSet(SingleSquare[to], 4) | ShiftSet(SingleSquare[to], 6);
         if (!(beside & Pos.PieceSquares[PieceOf[Pawn][OtherColour[Pos.SideToMove]]]).Empty()) {
@@ -263,6 +255,28 @@ bool MakeMove(MoveRecord& move) {
       break;
   }
   if (plain) PlainMove(from, to);
+}
+
+}  // namespace
+
+bool MakeMove(MoveRecord& move) {
+  const int parent = Pos.Ply;
+  const int ply = parent + 1;
+  Pos.Ply = ply;
+  Plies.PlyEnPassant[ply] = SquareSet();
+  Plies.PlyCastleSquares[ply] = Plies.PlyCastleSquares[parent];
+  Plies.PlyOccupied[ply] = Plies.PlyOccupied[parent];
+  Plies.PlyMaterial[ply] = Plies.PlyMaterial[parent];
+  Plies.PlyMoveStackBase[ply] = Stack.MoveStackTop;
+
+  const std::uint32_t word = std::bit_cast<std::uint32_t>(move);
+  // The plain move (no capture, promotion, castle square or two-square
+  // advance) is by far the most common: it alone is dispatched here.
+  if ((word & (kind::Mask | move_bits::Special)) == 0) {
+    PlainMove(static_cast<Square>(word & 63), static_cast<Square>((word >> 6) & 63));
+  } else {
+    MakeOtherBoardChange(move, ply);
+  }
 
   const Colour mover = Pos.SideToMove;
   const Colour side = OtherColour[mover];
@@ -287,7 +301,10 @@ bool MakeMove(MoveRecord& move) {
   return !illegal;
 }
 
-void UnmakeMove(MoveRecord move) {
+namespace {
+
+// The take-back of every kind of move but the plain move.
+[[gnu::noinline]] void UnmakeOtherBoardChange(MoveRecord move) {
   const std::uint32_t word = std::bit_cast<std::uint32_t>(move);
   const Square from = static_cast<Square>(word & 63);
   const Square to = static_cast<Square>((word >> 6) & 63);
@@ -343,6 +360,17 @@ void UnmakeMove(MoveRecord move) {
   }
   if (plain) PlainTakeBack(from, to);
   if (enPassantTaken != Empty) UndoCaptureMaterial(enPassantTaken);
+}
+
+}  // namespace
+
+void UnmakeMove(MoveRecord move) {
+  const std::uint32_t word = std::bit_cast<std::uint32_t>(move);
+  if ((word & (kind::Mask | move_bits::Special)) == 0) {
+    PlainTakeBack(static_cast<Square>(word & 63), static_cast<Square>((word >> 6) & 63));
+  } else {
+    UnmakeOtherBoardChange(move);
+  }
   Stack.MoveStackTop = Plies.PlyMoveStackBase[Pos.Ply];
   Pos.Ply -= 1;
   Pos.SideToMove = OtherColour[Pos.SideToMove];

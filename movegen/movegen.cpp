@@ -21,10 +21,15 @@ constexpr std::uint32_t SpecialBit = move_bits::Special;
 // Returns the entry written. A full stack keeps rewriting its last entry.
 [[gnu::always_inline]] inline int AppendAt(int& top, Square from, Square to, std::uint64_t castle,
                                            std::uint32_t extra = 0) {
-  const std::uint32_t captured = static_cast<std::uint32_t>(Pos.Board[to]);
-  std::uint32_t word = static_cast<std::uint32_t>(from) | static_cast<std::uint32_t>(to) << 6 | captured << 12 | extra;
-  if (captured != Empty) word |= IsCaptureBit;
-  if (((castle >> from) | (castle >> to)) & 1) word |= AffectsCastlingBit;
+  // Captured and IsCapture of a move onto each piece code.
+  static constexpr std::uint32_t CaptureFields[13] = {
+      0u << 12 | IsCaptureBit, 1u << 12 | IsCaptureBit, 2u << 12 | IsCaptureBit,  3u << 12 | IsCaptureBit,
+      4u << 12 | IsCaptureBit, 5u << 12 | IsCaptureBit, 6u << 12 | IsCaptureBit,  7u << 12 | IsCaptureBit,
+      8u << 12 | IsCaptureBit, 9u << 12 | IsCaptureBit, 10u << 12 | IsCaptureBit, 11u << 12 | IsCaptureBit,
+      std::uint32_t{Empty} << 12};
+  std::uint32_t word = static_cast<std::uint32_t>(from) | static_cast<std::uint32_t>(to) << 6 |
+                       CaptureFields[Pos.Board[to]] | extra;
+  if (castle & ((std::uint64_t{1} << from) | (std::uint64_t{1} << to))) word |= AffectsCastlingBit;
   const int entry = top;
   Stack.MoveRecords[entry] = std::bit_cast<MoveRecord>(word);
   Stack.MoveValues[entry] = 0;
