@@ -60,10 +60,13 @@ void OrdinaryCapture(Square from, Square to) {
   AddAttacks(to);
 }
 
+// As in the plain take-back, the capturer's own ray through From is not
+// shortened: removing it from To withdraws all its rays right after.
 void TakeBackCapture(Square from, Square to, Piece captured) {
+  using namespace board_change;
   PutPiece(from, Pos.Board[to]);
   AddAttacks(from);
-  BlockRays(from);
+  BlockRaysOf(from, Pos.AttacksTo[from].bits & SliderSquares() & ~Bit(to));
   RemovePiece(to);
   PutPiece(to, captured);
   AddAttacks(to);

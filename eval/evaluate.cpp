@@ -49,10 +49,12 @@ std::uint64_t ShiftForward(std::uint64_t b, int forward) {
 
 int PieceMobility(Piece a, Piece b) {
   // At most 64 squares attacking at most 27 squares each: far inside the range.
-  SquareSet pieces = Pos.PieceSquares[a] | Pos.PieceSquares[b];
+  // A sum: the squares may be taken in any order, and lowest first is the
+  // cheapest walk.
   int sum = 0;
-  Square q;
-  while (TakeHighest(pieces, q)) sum += Pos.AttacksFrom[q].Count();
+  for (std::uint64_t walk = (Pos.PieceSquares[a] | Pos.PieceSquares[b]).bits; walk != 0; walk &= walk - 1) {
+    sum += Pos.AttacksFrom[static_cast<unsigned>(std::countr_zero(walk))].Count();
+  }
   return sum;
 }
 
@@ -134,7 +136,9 @@ int KingScore(SquareSet kings, SquareSet pawns) {
   return static_cast<int>(k);
 }
 
-void EVALU8() {
+// The term routines are inlined into the evaluation (they run at every
+// quiescence node); the public ones stay callable on their own.
+[[gnu::flatten]] void EVALU8() {
   const EvaluationVariableSet& ev = EvaluationVariables;
   const int ply = Pos.Ply;
   const int s = ColourSign[Pos.SideToMove];
