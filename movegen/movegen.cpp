@@ -155,7 +155,9 @@ void GenerateToSquares(SquareSet destinations) {
   const SquareSet pieces = Plies.PlyPiecesToGenerate[ply];
   const std::uint64_t castle = Plies.PlyCastleSquares[ply].bits;
   int top = Stack.MoveStackTop;
-  SquareSet targets = covered;
+  // A destination that no piece or pawn of the side attacks has no attacker
+  // among the pieces either: skip it.
+  SquareSet targets = covered & Pos.AttackedBy[Pos.SideToMove];
   Square t;
   while (TakeHighest(targets, t)) {
     SquareSet origins = Pos.AttacksTo[t] & pieces;
