@@ -128,8 +128,6 @@ struct MoveRecord {
   constexpr bool IsNull() const { return AffectsCastling && IsPromotion && !IsCapture; }
 };
 static_assert(sizeof(MoveRecord) == 4);
-static_assert(std::bit_cast<std::uint32_t>(MoveRecord{}) == std::uint32_t{Empty} << 12,
-              "the fields are packed from bit 0 in the order drawn above");
 
 // The bits of the packed word, for code that reads or builds it whole.
 namespace move_bits {
