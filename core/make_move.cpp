@@ -183,10 +183,6 @@ constexpr std::uint32_t CaptureCastle = IsCapture | AffectsCastling;
 constexpr std::uint32_t CapturePromotionCastle = IsCapture | AffectsCastling | IsPromotion;
 }  // namespace kind
 
-}  // namespace
-
-namespace {
-
 // The board change of every kind of move but the plain move.
 [[gnu::noinline]] void MakeOtherBoardChange(MoveRecord move, int ply) {
   const Square from = move.From;

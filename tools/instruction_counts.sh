@@ -4,8 +4,9 @@
 #   perft 4 from the initial position   instructions per leaf
 #   perft 3 on Kiwipete                  instructions per leaf
 #   bench --nodes 100000                 instructions per move made
-# It builds nothing: give it a build folder (a Release build to compare with
-# the published figures).
+# Each figure is the whole process (start-up included, about 3 million
+# instructions) divided by the work done. It builds nothing: give it a build
+# folder (a Release build to compare figures).
 #
 #   tools/instruction_counts.sh BUILD_DIR
 set -euo pipefail
