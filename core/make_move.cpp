@@ -183,6 +183,15 @@ constexpr std::uint32_t CaptureCastle = IsCapture | AffectsCastling;
 constexpr std::uint32_t CapturePromotionCastle = IsCapture | AffectsCastling | IsPromotion;
 }  // namespace kind
 
+// After a two-square advance from `from` to `to`: the square passed over is
+// the en-passant square of the new ply when an enemy pawn stands beside `to`.
+void MarkEnPassant(Square from, Square to, int ply) {
+  const SquareSet beside = ShiftSet(SingleSquare[to], 4) | ShiftSet(SingleSquare[to], 6);
+  if (!(beside & Pos.PieceSquares[PieceOf[Pawn][OtherColour[Pos.SideToMove]]]).Empty()) {
+    Plies.PlyEnPassant[ply] = SingleSquare[(from + to) / 2];
+  }
+}
+
 // The board change of every kind of move but the plain move.
 [[gnu::noinline]] void MakeOtherBoardChange(MoveRecord move, int ply) {
   const Square from = move.From;
@@ -190,13 +199,7 @@ constexpr std::uint32_t CapturePromotionCastle = IsCapture | AffectsCastling | I
   const std::uint32_t word = std::bit_cast<std::uint32_t>(move);
   bool plain = true;
   switch (word & kind::Mask) {
-    case kind::Plain:  // a two-square advance
-      if (move.Special) {
-        const SquareSet beside = ShiftSet(SingleSquare[to], 4) | ShiftSet(SingleSquare[to], 6);
-        if (!(beside & Pos.PieceSquares[PieceOf[Pawn][OtherColour[Pos.SideToMove]]]).Empty()) {
-          Plies.PlyEnPassant[ply] = SingleSquare[(from + to) / 2];
-        }
-      }
+    case kind::Plain:  // made by MakeMove itself
       break;
     case kind::Promotion:
       PromotePawn(move);
@@ -269,10 +272,13 @@ bool MakeMove(MoveRecord& move) {
   Plies.PlyMoveStackBase[ply] = Stack.MoveStackTop;
 
   const std::uint32_t word = std::bit_cast<std::uint32_t>(move);
-  // The plain move (no capture, promotion, castle square or two-square
-  // advance) is by far the most common: it alone is dispatched here.
-  if ((word & (kind::Mask | move_bits::Special)) == 0) {
-    PlainMove(static_cast<Square>(word & 63), static_cast<Square>((word >> 6) & 63));
+  // The plain move (no capture, promotion or castle square), a two-square
+  // advance included, is by far the most common: it alone is dispatched here.
+  if ((word & kind::Mask) == kind::Plain) {
+    const Square from = static_cast<Square>(word & 63);
+    const Square to = static_cast<Square>((word >> 6) & 63);
+    if (word & move_bits::Special) MarkEnPassant(from, to, ply);
+    PlainMove(from, to);
   } else {
     MakeOtherBoardChange(move, ply);
   }
@@ -310,7 +316,7 @@ namespace {
   bool plain = true;
   Piece enPassantTaken = Empty;
   switch (word & kind::Mask) {
-    case kind::Plain:
+    case kind::Plain:  // taken back by UnmakeMove itself
       break;
     case kind::Promotion:
       Demote(to);
@@ -365,7 +371,7 @@ namespace {
 
 void UnmakeMove(MoveRecord move) {
   const std::uint32_t word = std::bit_cast<std::uint32_t>(move);
-  if ((word & (kind::Mask | move_bits::Special)) == 0) {
+  if ((word & kind::Mask) == kind::Plain) {
     PlainTakeBack(static_cast<Square>(word & 63), static_cast<Square>((word >> 6) & 63));
   } else {
     UnmakeOtherBoardChange(move);
