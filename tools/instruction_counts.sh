@@ -5,7 +5,8 @@
 #   perft 3 on Kiwipete                  instructions per leaf
 #   bench --nodes 100000                 instructions per move made
 # Each figure is the whole process (start-up included, about 3 million
-# instructions) divided by the work done. It builds nothing: give it a build
+# instructions) divided by the work done; for perft also without start-up,
+# measured as a perft 1 from the initial position (20 leaves). It builds nothing: give it a build
 # folder (a Release build to compare figures).
 #
 #   tools/instruction_counts.sh BUILD_DIR
@@ -45,13 +46,24 @@ report() {
     'BEGIN { printf "%-28s %14.0f instructions / %10.0f %s = %8.1f\n", l, i, u, n, i / u }'
 }
 
+# Start-up and a trivial count (20 leaves), to show the perft figures also
+# without the start-up.
+startup=$(count "$perft" 1)
+
+perft_report() {
+  local label=$1 instructions=$2 leaves=$3
+  report "$label" "$instructions" "$leaves" "leaves"
+  awk -v i="$instructions" -v s="$startup" -v u="$leaves" \
+    'BEGIN { printf "%-28s %14.0f instructions / %10.0f leaves = %8.1f\n", "  without start-up", i - s, u - 20, (i - s) / (u - 20) }'
+}
+
 instructions=$(count "$perft" 4)
 leaves=$(awk '/^Nodes searched:/ { print $3 }' "$work/out")
-report "perft 4, initial position" "$instructions" "$leaves" "leaves"
+perft_report "perft 4, initial position" "$instructions" "$leaves"
 
 instructions=$(count "$perft" 3 "$kiwipete")
 leaves=$(awk '/^Nodes searched:/ { print $3 }' "$work/out")
-report "perft 3, Kiwipete" "$instructions" "$leaves" "leaves"
+perft_report "perft 3, Kiwipete" "$instructions" "$leaves"
 
 instructions=$(count "$bench" --nodes 100000)
 made=$(awk '/^Nodes searched  :/ { print $4 }' "$work/out")
