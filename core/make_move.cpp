@@ -51,7 +51,7 @@ void UndoCaptureMaterial(Piece q) {
   Pos.MaterialBalance += PieceValue[q];
 }
 
-void OrdinaryCapture(Square from, Square to) {
+[[gnu::noinline]] void OrdinaryCapture(Square from, Square to) {
   CaptureMaterialStep(Pos.Board[to]);
   RemovePiece(to);
   PutPiece(to, Pos.Board[from]);
@@ -62,7 +62,7 @@ void OrdinaryCapture(Square from, Square to) {
 
 // As in the plain take-back, the capturer's own ray through From is not
 // shortened: removing it from To withdraws all its rays right after.
-void TakeBackCapture(Square from, Square to, Piece captured) {
+[[gnu::noinline]] void TakeBackCapture(Square from, Square to, Piece captured) {
   using namespace board_change;
   PutPiece(from, Pos.Board[to]);
   AddAttacks(from);
@@ -279,6 +279,9 @@ bool MakeMove(MoveRecord& move) {
     const Square to = static_cast<Square>((word >> 6) & 63);
     if (word & move_bits::Special) MarkEnPassant(from, to, ply);
     PlainMove(from, to);
+  } else if ((word & (kind::Mask | move_bits::Special)) == kind::Capture) {
+    // The ordinary capture, the next most common, is dispatched here too.
+    OrdinaryCapture(static_cast<Square>(word & 63), static_cast<Square>((word >> 6) & 63));
   } else {
     MakeOtherBoardChange(move, ply);
   }
@@ -373,6 +376,8 @@ void UnmakeMove(MoveRecord move) {
   const std::uint32_t word = std::bit_cast<std::uint32_t>(move);
   if ((word & kind::Mask) == kind::Plain) {
     PlainTakeBack(static_cast<Square>(word & 63), static_cast<Square>((word >> 6) & 63));
+  } else if ((word & (kind::Mask | move_bits::Special)) == kind::Capture) {
+    TakeBackCapture(static_cast<Square>(word & 63), static_cast<Square>((word >> 6) & 63), move.Captured);
   } else {
     UnmakeOtherBoardChange(move);
   }
