@@ -1,5 +1,6 @@
 #include "movegen/movegen.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -22,11 +23,11 @@ constexpr std::uint32_t SpecialBit = move_bits::Special;
 [[gnu::always_inline]] inline int AppendAt(int& top, Square from, Square to, std::uint64_t castle,
                                            std::uint32_t extra = 0) {
   // Captured and IsCapture of a move onto each piece code.
-  static constexpr std::uint32_t CaptureFields[13] = {
-      0u << 12 | IsCaptureBit, 1u << 12 | IsCaptureBit, 2u << 12 | IsCaptureBit,  3u << 12 | IsCaptureBit,
-      4u << 12 | IsCaptureBit, 5u << 12 | IsCaptureBit, 6u << 12 | IsCaptureBit,  7u << 12 | IsCaptureBit,
-      8u << 12 | IsCaptureBit, 9u << 12 | IsCaptureBit, 10u << 12 | IsCaptureBit, 11u << 12 | IsCaptureBit,
-      std::uint32_t{Empty} << 12};
+  static constexpr std::array<std::uint32_t, 13> CaptureFields = [] {
+    std::array<std::uint32_t, 13> fields{};
+    for (std::uint32_t p = 0; p < 13; ++p) fields[p] = p << 12 | (p == Empty ? 0 : IsCaptureBit);
+    return fields;
+  }();
   std::uint32_t word = static_cast<std::uint32_t>(from) | static_cast<std::uint32_t>(to) << 6 |
                        CaptureFields[Pos.Board[to]] | extra;
   if (castle & ((std::uint64_t{1} << from) | (std::uint64_t{1} << to))) word |= AffectsCastlingBit;
