@@ -11,7 +11,6 @@
 
 namespace velmar {
 
-SearchState SearchData;
 SearchPv Pv;
 
 namespace {

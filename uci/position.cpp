@@ -7,6 +7,7 @@
 #include "core/fen.h"
 #include "core/position.h"
 #include "core/tables.h"
+#include "movegen/movegen.h"
 #include "uci/output.h"
 #include "uci/text.h"
 
