@@ -46,16 +46,54 @@ bool EnterNextLegalChild() {
   return false;
 }
 
+// The limits of the walk in progress, in moves made since start-up: the walk
+// looks at its limits once the count reaches NextCheck (one compare per node
+// entered), and is cut short once it reaches IterationEnd.
+struct WalkBoundSet {
+  std::uint64_t NextCheck;
+  std::uint64_t IterationEnd;
+};
+WalkBoundSet WalkBound;
+
+// How often a walk without a front-end's limits looks for an interrupt.
+constexpr std::uint64_t InterruptCheckInterval = 4096;
+
+void SetNextCheck() {
+  const std::uint64_t next = Pos.MovesMadeUncapped + InterruptCheckInterval;
+  // A front-end's limits are polled at every node.
+  WalkBound.NextCheck = Limits.Active ? 0 : (next < WalkBound.IterationEnd ? next : WalkBound.IterationEnd);
+}
+
+// Starts the moves-made bound of a new iteration.
+void StartIterationBound() {
+  WalkBound.IterationEnd = Pos.MovesMadeUncapped + IterationMoveBound(EvaluationVariables.FNODEL);
+  SetNextCheck();
+}
+
+// True when the walk must end now: the iteration has used up its bound, an
+// interrupt came, or a front-end's limit has been reached.
+bool WalkMustEnd() {
+  bool cut = Pos.MovesMadeUncapped >= WalkBound.IterationEnd || SearchInterrupted != 0;
+  if (!cut && Limits.Active) cut = PollSearchLimits();
+  if (cut) {
+    Limits.WalkCut = true;
+    return true;
+  }
+  SetNextCheck();
+  return false;
+}
+
 // One walk of the tree from the root until the root is finished, without
-// recursion: every node's state lives in the per-ply arrays.
-void TreeWalk() {
+// recursion: every node's state lives in the per-ply arrays. False when the
+// walk was cut short.
+bool TreeWalk() {
   int* nodeValue = SearchData.NodeValue;
   for (;;) {
-    // A front-end's limit may end the walk at any node below the root (the
-    // root list exists by then): back to the root, and the search returns.
-    if (Limits.Active && Pos.Ply > 0 && PollSearchLimits()) {
+    // A limit may end the walk at any node below the root (the root list
+    // exists by then): back to the root, and the search returns.
+    if (Pos.MovesMadeUncapped >= WalkBound.NextCheck && Pos.Ply > 0 && WalkMustEnd()) {
       while (Pos.Ply > 0) UnmakeMove(Stack.MoveRecords[SearchData.PlyMove[Pos.Ply]]);
-      return;
+      return false;
     }
     // Enter the node: it starts from the value of the node two plies up.
     nodeValue[Pos.Ply + 2] = nodeValue[Pos.Ply];
@@ -66,7 +104,7 @@ void TreeWalk() {
     RecordBest(Pos.Ply);
     // Back up until a node yields another legal child, or the root is done.
     for (;;) {
-      if (Pos.Ply == 0) return;
+      if (Pos.Ply == 0) return true;
       UnmakeMove(Stack.MoveRecords[SearchData.PlyMove[Pos.Ply]]);
       if (Minmax(Pos.Ply)) continue;
       if (EnterNextLegalChild()) break;
@@ -88,6 +126,18 @@ int ChosenRootEntry() {
   return SearchData.BestMove[0];
 }
 
+
+// After a walk cut short: the entry to play, with a root score that belongs
+// to it. A root move searched through in the cut walk (the root's value rose
+// above alpha) has its value; otherwise the move is the last completed
+// iteration's choice and keeps that iteration's score; before any iteration
+// completed there is only the root's static value.
+int CutSearchResult(bool completed, int lastScore, int staticValue) {
+  int* nodeValue = SearchData.NodeValue;
+  if (nodeValue[2] <= nodeValue[0]) nodeValue[2] = completed ? lastScore : staticValue;
+  return ChosenRootEntry();
+}
+
 }  // namespace
 
 int Search() {
@@ -95,19 +145,23 @@ int Search() {
   Stack.MoveRecords[1] = LastMove;
   SearchData.PlyMove[Pos.Ply] = 1;
   EVALU8();
-  SetWindow(Stack.MoveValues[1]);
+  const int staticValue = Stack.MoveValues[1];
+  SetWindow(staticValue);
   SearchData.IterationDepth = 1;
+  Limits.WalkCut = false;
 
   // The first iteration always runs, whatever the budget, so that a move is
   // found whenever there is one.
   bool first = true;
+  bool completed = false;  // some iteration has been completed
+  int lastScore = 0;       // the root score of the last completed iteration
   for (;;) {
-    if (!first && (Pos.NodeCount >= EvaluationVariables.FNODEL || RunLimitReached())) {
+    if (!first && (Pos.NodeCount >= EvaluationVariables.FNODEL || RunLimitReached() || SearchInterrupted != 0)) {
       return ChosenRootEntry();
     }
     first = false;
-    TreeWalk();
-    if (Limits.Active && Limits.WalkCut) return ChosenRootEntry();
+    StartIterationBound();
+    if (!TreeWalk()) return CutSearchResult(completed, lastScore, staticValue);
     bool researched = false;
     for (;;) {
       if (Plies.MovesMade[0] == 0) {
@@ -125,10 +179,11 @@ int Search() {
       SearchData.NodeValue[0] = -ScoreLimit;
       SearchData.NodeValue[1] = -ScoreLimit;
       Plies.NodeState[0] = Redo;
-      TreeWalk();
-      if (Limits.Active && Limits.WalkCut) return ChosenRootEntry();
+      if (!TreeWalk()) return CutSearchResult(completed, lastScore, staticValue);
       researched = true;
     }
+    completed = true;
+    lastScore = SearchData.NodeValue[2];
     if (IterationEndsSearch(SearchData.IterationDepth)) return ChosenRootEntry();
     if (SearchData.IterationDepth == DeepestIteration) return ChosenRootEntry();
     SetWindow(SearchData.NodeValue[2]);
