@@ -76,7 +76,7 @@ int RunProgram() {
         break;
       case LoopState::Computer:
         // Only a fuzzing run sets a bound; the console program has none.
-        if (RunLimitReached()) {
+        if (RunLimitReached() || (RunLimits.BeforeComputerTurn != nullptr && !RunLimits.BeforeComputerTurn())) {
           state = LoopState::End;
           break;
         }

@@ -21,12 +21,14 @@ constexpr int ScoreLimit = 32767;
 constexpr int DeepestIteration = MaxPly - 1;
 
 // A window edge from a value and the half-width: WINDOW is user-set, so the
-// edge is worked out wide and kept within the score range. A negative
-// half-width would turn the window inside out: every node would start above
-// anything its moves can reach, nothing would ever be cut off and an
-// iteration would take exponential time. It counts as zero instead.
+// edge is worked out wide and kept within the score range. A half-width
+// below 1 counts as 1. A negative one would turn the window inside out, and
+// an empty one cuts almost nothing off either: with the strict comparisons of
+// the backup, a value equal to the edge neither improves a node nor refutes
+// its parent, and most values are equal to it. Either way an iteration would
+// take exponential time.
 int WindowEdge(int value) {
-  const std::int64_t halfWidth = EvaluationVariables.WINDOW < 0 ? 0 : EvaluationVariables.WINDOW;
+  const std::int64_t halfWidth = EvaluationVariables.WINDOW < 1 ? 1 : EvaluationVariables.WINDOW;
   const std::int64_t edge = std::int64_t{value} - halfWidth;
   return static_cast<int>(edge < -ScoreLimit ? -ScoreLimit : (edge > ScoreLimit ? ScoreLimit : edge));
 }
