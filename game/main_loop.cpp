@@ -93,6 +93,11 @@ int RunProgram() {
     }
   }
   FlushOutput();
+  // Input that could not be read is an error, unlike its end.
+  if (InputReadFailed()) {
+    ReportInputReadFailure("velmar");
+    return 1;
+  }
   return 0;
 }
 
