@@ -1,8 +1,9 @@
-# Runs PROGRAM with INPUT on standard input and compares the output with
-# EXPECTED byte for byte; the actual output is kept in ACTUAL for diffing.
+# Runs PROGRAM (with the arguments in ARGS, a list, if given) with INPUT on
+# standard input and compares the output with EXPECTED byte for byte; the
+# actual output is kept in ACTUAL for diffing.
 get_filename_component(dir ${ACTUAL} DIRECTORY)
 file(MAKE_DIRECTORY ${dir})
-execute_process(COMMAND ${PROGRAM}
+execute_process(COMMAND ${PROGRAM} ${ARGS}
   INPUT_FILE ${INPUT}
   OUTPUT_FILE ${ACTUAL}
   RESULT_VARIABLE status
