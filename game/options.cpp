@@ -17,6 +17,8 @@ namespace {
 const OptionSpec ConsoleOptionTable[] = {
     {"--utf8", nullptr, "write the board's frame as UTF-8, for terminals that use UTF-8",
      [](std::string_view) { ConsoleOptions.Utf8Frame = true; }},
+    {"--pgn", "FILE", "also write every game to FILE in PGN, updated after each move",
+     [](std::string_view file) { ConsoleOptions.GameRecordFile = std::string(file); }},
 };
 // clang-format on
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace velmar {
@@ -38,6 +39,7 @@ std::optional<int> ReadCommandLine(int argc, const char* const* argv, const Prog
 // its plain behaviour.
 struct ConsoleSettings {
   bool Utf8Frame = false;  // the board's frame (byte 172) written as UTF-8
+  std::optional<std::string> GameRecordFile;  // --pgn: where every game is written as PGN
 };
 extern ConsoleSettings ConsoleOptions;
 

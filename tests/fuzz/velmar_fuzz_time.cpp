@@ -26,6 +26,7 @@
 #include "core/switches.h"
 #include "eval/variables.h"
 #include "game/game.h"
+#include "game/pgn.h"
 
 namespace {
 
@@ -48,6 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   input.assign(reinterpret_cast<const char*>(data), size);
   output.clear();
   velmar::UseMemoryIo(input, &output);
+  // The game record runs as well, into a file that takes everything.
+  static const bool recording = [] {
+    std::string error;
+    return velmar::OpenGameRecord("/dev/null", error);
+  }();
+  (void)recording;
   turnsLeft = MaxComputerTurns;
   velmar::RunLimits.BeforeComputerTurn = BeforeComputerTurn;
   const int status = velmar::RunProgram();
