@@ -24,7 +24,7 @@
 #include "core/io.h"
 #include "core/run_limits.h"
 #include "core/switches.h"
-#include "eval/variables.h"
+#include "core/variables.h"
 #include "game/game.h"
 #include "game/pgn.h"
 
