@@ -17,6 +17,8 @@ std::string_view memoryInput;
 std::size_t memoryInputPos = 0;
 bool inputFromMemory = false;
 bool inputExhausted = false;
+bool inputReadFailed = false;
+int inputReadErrno = 0;
 bool flushBeforeRead = true;
 
 void DrainBuffer() {
@@ -80,8 +82,14 @@ int ReadInputByte() {
   }
   // Whoever waits for input should see everything written so far.
   if (flushBeforeRead) FlushOutput();
+  errno = 0;
   int c = std::getchar();
   if (c == EOF) {
+    // A failed read ends the input as its end does; the caller tells them apart.
+    if (std::ferror(stdin)) {
+      inputReadFailed = true;
+      inputReadErrno = errno;
+    }
     inputExhausted = true;
     return -1;
   }
@@ -91,6 +99,14 @@ int ReadInputByte() {
 void SetFlushBeforeRead(bool on) { flushBeforeRead = on; }
 
 bool InputExhausted() { return inputExhausted; }
+
+bool InputReadFailed() { return inputReadFailed; }
+
+void ReportInputReadFailure(const char* program) {
+  FlushOutput();
+  std::fprintf(stderr, "%s: cannot read standard input: %s\n", program,
+               std::strerror(inputReadErrno != 0 ? inputReadErrno : EIO));
+}
 
 void DiscardInputLine() {
   for (;;) {
@@ -112,6 +128,7 @@ void UseMemoryIo(std::string_view input, std::string* capture) {
   memoryInputPos = 0;
   inputFromMemory = true;
   inputExhausted = false;
+  inputReadFailed = false;
 }
 
 void RestoreStandardIo() {
@@ -119,6 +136,7 @@ void RestoreStandardIo() {
   outputCapture = nullptr;
   inputFromMemory = false;
   inputExhausted = false;
+  inputReadFailed = false;
 }
 
 }  // namespace velmar

@@ -24,8 +24,14 @@ int ReadInputByte();
 // default). A front-end that writes from a second thread turns it off and
 // flushes its own lines under its own lock.
 void SetFlushBeforeRead(bool on);
-// True once a read has met the end of input.
+// True once a read has met the end of input, or failed.
 bool InputExhausted();
+// True once a read has failed (not at the end of input): ReadInputByte then
+// returns -1 as at the end, and this tells the two apart.
+bool InputReadFailed();
+// Writes out buffered output, then one line on standard error about the
+// failed read: "PROGRAM: cannot read standard input: REASON".
+void ReportInputReadFailure(const char* program);
 
 // Reads and discards one line of input, as the pause of the long listings does.
 void DiscardInputLine();

@@ -11,6 +11,10 @@ namespace velmar {
 
 struct RunLimitSet {
   std::uint64_t MaxMovesMade = UINT64_MAX;
+  // Called before each computer turn; returning false ends the run as the
+  // end of input does. A fuzzing harness uses it to keep each run to what
+  // it means to test.
+  bool (*BeforeComputerTurn)() = nullptr;
 };
 extern RunLimitSet RunLimits;
 

@@ -1,5 +1,7 @@
 // The computer's turn: search, then play and show the chosen move, or report
 // the end of the game when the side to move has no legal move.
+#include <signal.h>
+
 #include <cassert>
 
 #include "core/io.h"
@@ -7,11 +9,37 @@
 #include "core/tables.h"
 #include "game/game.h"
 #include "game/pgn.h"
+#include "search/limits.h"
 #include "search/search.h"
 
 namespace velmar {
 
 namespace {
+
+// Ctrl-C during the search stops it, and the best move so far is played;
+// anywhere else it keeps its usual action (normally: end the program).
+struct sigaction interruptBefore;
+bool interruptCaught = false;
+
+void OnInterrupt(int) { SearchInterrupted = 1; }
+
+void CatchInterrupt() {
+  SearchInterrupted = 0;
+  // A program started with interrupts ignored (in the background) keeps them so.
+  struct sigaction current;
+  if (sigaction(SIGINT, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
+  struct sigaction action = {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  // A read in progress (the pause of the listings) goes on, not fails.
+  action.sa_flags = SA_RESTART;
+  interruptCaught = sigaction(SIGINT, &action, &interruptBefore) == 0;
+}
+
+void ReleaseInterrupt() {
+  if (interruptCaught) sigaction(SIGINT, &interruptBefore, nullptr);
+  interruptCaught = false;
+}
 
 void PrintPrompt() {
   WriteBlanks(16);
@@ -24,9 +52,14 @@ void PrintPrompt() {
 
 void ComputerTurn() {
   RebuildPosition();
+  // Caught before the line is shown, so that a Ctrl-C that follows the
+  // line always reaches the search.
+  CatchInterrupt();
   WriteText(" Thinking.....");
   NewLine();
+  FlushOutput();
   int index = Search();
+  ReleaseInterrupt();
   // Entry 0 means the side to move had no move at all: the same as no legal one.
   if (index == 0 || Stack.MoveRecords[index].Illegal) {
     Game.GoCount = 0;

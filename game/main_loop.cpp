@@ -78,7 +78,7 @@ int RunProgram() {
         break;
       case LoopState::Computer:
         // Only a fuzzing run sets a bound; the console program has none.
-        if (RunLimitReached()) {
+        if (RunLimitReached() || (RunLimits.BeforeComputerTurn != nullptr && !RunLimits.BeforeComputerTurn())) {
           state = LoopState::End;
           break;
         }
@@ -95,6 +95,11 @@ int RunProgram() {
     }
   }
   FlushOutput();
+  // Input that could not be read is an error, unlike its end.
+  if (InputReadFailed()) {
+    ReportInputReadFailure("velmar");
+    return 1;
+  }
   return 0;
 }
 

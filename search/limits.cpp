@@ -5,6 +5,7 @@
 namespace velmar {
 
 SearchLimitSet Limits;
+volatile std::sig_atomic_t SearchInterrupted = 0;
 
 namespace {
 
@@ -51,6 +52,12 @@ bool IterationEndsSearch(int depth) {
   const LimitClock::time_point now = LimitClock::now();
   if (Limits.HasDeadline && now >= Limits.Deadline) return true;
   return Limits.HasSoftDeadline && now >= Limits.SoftDeadline;
+}
+
+std::uint64_t IterationMoveBound(std::int32_t nodeBudget) {
+  constexpr std::int64_t floor = 10'000'000;
+  const std::int64_t scaled = std::int64_t{nodeBudget} * 100;
+  return static_cast<std::uint64_t>(scaled > floor ? scaled : floor);
 }
 
 }  // namespace velmar

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 
 namespace velmar {
@@ -54,5 +55,18 @@ bool PollSearchLimits();
 // Between iterations, after iteration `depth` has been completed: reports
 // it, and returns true when no further iteration is to start.
 bool IterationEndsSearch(int depth);
+
+// Limits that hold for every search, with or without a front-end.
+
+// A safety bound on the moves made within one iteration (its full-window
+// repeat included): the larger of 100 times the node budget and ten million.
+// Ordinary searches stay far below it; boards no game reaches can make a
+// single iteration explode, and this cuts it short as a stop request does.
+std::uint64_t IterationMoveBound(std::int32_t nodeBudget);
+
+// Set by a signal handler to end the running search as a stop request does
+// (the best root move so far is played); whoever installs the handler
+// clears it before the search.
+extern volatile std::sig_atomic_t SearchInterrupted;
 
 }  // namespace velmar

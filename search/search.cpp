@@ -21,12 +21,14 @@ constexpr int ScoreLimit = 32767;
 constexpr int DeepestIteration = MaxPly - 1;
 
 // A window edge from a value and the half-width: WINDOW is user-set, so the
-// edge is worked out wide and kept within the score range. A negative
-// half-width would turn the window inside out: every node would start above
-// anything its moves can reach, nothing would ever be cut off and an
-// iteration would take exponential time. It counts as zero instead.
+// edge is worked out wide and kept within the score range. A half-width
+// below 1 counts as 1. A negative one would turn the window inside out, and
+// an empty one cuts almost nothing off either: with the strict comparisons of
+// the backup, a value equal to the edge neither improves a node nor refutes
+// its parent, and most values are equal to it. Either way an iteration would
+// take exponential time.
 int WindowEdge(int value) {
-  const std::int64_t halfWidth = EvaluationVariables.WINDOW < 0 ? 0 : EvaluationVariables.WINDOW;
+  const std::int64_t halfWidth = EvaluationVariables.WINDOW < 1 ? 1 : EvaluationVariables.WINDOW;
   const std::int64_t edge = std::int64_t{value} - halfWidth;
   return static_cast<int>(edge < -ScoreLimit ? -ScoreLimit : (edge > ScoreLimit ? ScoreLimit : edge));
 }
@@ -46,16 +48,58 @@ bool EnterNextLegalChild() {
   return false;
 }
 
+// The limits of the walk in progress, in moves made since start-up: the walk
+// looks at its limits once the count reaches NextCheck (one compare per node
+// entered), and is cut short once it reaches IterationEnd.
+struct WalkBoundSet {
+  std::uint64_t NextCheck;
+  std::uint64_t IterationEnd;
+};
+WalkBoundSet WalkBound;
+
+// How often a walk without a front-end's limits looks for an interrupt.
+constexpr std::uint64_t InterruptCheckInterval = 4096;
+
+void SetNextCheck() {
+  const std::uint64_t next = Pos.MovesMadeUncapped + InterruptCheckInterval;
+  // A front-end's limits are polled at every node.
+  WalkBound.NextCheck = Limits.Active ? 0 : (next < WalkBound.IterationEnd ? next : WalkBound.IterationEnd);
+}
+
+// Starts the moves-made bound of a new iteration.
+void StartIterationBound() {
+  WalkBound.IterationEnd = Pos.MovesMadeUncapped + IterationMoveBound(EvaluationVariables.FNODEL);
+  SetNextCheck();
+}
+
+// True when the walk must end now: the iteration has used up its bound, an
+// interrupt came, or a front-end's limit has been reached.
+bool WalkMustEnd() {
+  // With a front-end's limits this runs at every node entered below the root.
+  if (Limits.CollectPv) EnterPvNode();
+  bool cut = Pos.MovesMadeUncapped >= WalkBound.IterationEnd || SearchInterrupted != 0;
+  if (!cut && Limits.Active) cut = PollSearchLimits();
+  if (cut) {
+    Limits.WalkCut = true;
+    return true;
+  }
+  SetNextCheck();
+  return false;
+}
+
 // One walk of the tree from the root until the root is finished, without
-// recursion: every node's state lives in the per-ply arrays.
-void TreeWalk() {
+// recursion: every node's state lives in the per-ply arrays. False when the
+// walk was cut short.
+bool TreeWalk() {
   int* nodeValue = SearchData.NodeValue;
+  // The walk enters the root here, and only here.
+  if (Limits.CollectPv) EnterPvNode();
   for (;;) {
-    // A front-end's limit may end the walk at any node below the root (the
-    // root list exists by then): back to the root, and the search returns.
-    if (Limits.Active && EnterNodeUnderLimits()) {
+    // A limit may end the walk at any node below the root (the root list
+    // exists by then): back to the root, and the search returns.
+    if (Pos.MovesMadeUncapped >= WalkBound.NextCheck && Pos.Ply > 0 && WalkMustEnd()) {
       while (Pos.Ply > 0) UnmakeMove(Stack.MoveRecords[SearchData.PlyMove[Pos.Ply]]);
-      return;
+      return false;
     }
     // Enter the node: it starts from the value of the node two plies up.
     nodeValue[Pos.Ply + 2] = nodeValue[Pos.Ply];
@@ -66,7 +110,7 @@ void TreeWalk() {
     RecordBest(Pos.Ply);
     // Back up until a node yields another legal child, or the root is done.
     for (;;) {
-      if (Pos.Ply == 0) return;
+      if (Pos.Ply == 0) return true;
       UnmakeMove(Stack.MoveRecords[SearchData.PlyMove[Pos.Ply]]);
       if (Minmax(Pos.Ply)) continue;
       if (EnterNextLegalChild()) break;
@@ -88,10 +132,22 @@ int ChosenRootEntry() {
   return SearchData.BestMove[0];
 }
 
+
+// After a walk cut short: the entry to play, with a root score that belongs
+// to it. A root move searched through in the cut walk (the root's value rose
+// above alpha) has its value; otherwise the move is the last completed
+// iteration's choice and keeps that iteration's score; before any iteration
+// completed there is only the root's static value.
+int CutSearchResult(bool completed, int lastScore, int staticValue) {
+  int* nodeValue = SearchData.NodeValue;
+  if (nodeValue[2] <= nodeValue[0]) nodeValue[2] = completed ? lastScore : staticValue;
+  return ChosenRootEntry();
+}
+
 }  // namespace
 
-// Out of line, as is EnterNodeUnderLimits: the walk without a front-end
-// keeps its registers for itself.
+// Out of line, as is EnterPvNode: the walk without a front-end keeps its
+// registers for itself.
 void ExtendPv(int p) {
   const int entry = SearchData.PlyMove[p + 1];
   if (entry < 2) {
@@ -104,13 +160,9 @@ void ExtendPv(int p) {
   Pv.Length[p] = childLength + 1;
 }
 
-bool EnterNodeUnderLimits() {
-  if (Limits.CollectPv) {
-    // A node's line starts empty each time the walk enters it.
-    Pv.Length[Pos.Ply] = 0;
-    if (Pos.Ply > Pv.SelDepth) Pv.SelDepth = Pos.Ply;
-  }
-  return Pos.Ply > 0 && PollSearchLimits();
+void EnterPvNode() {
+  Pv.Length[Pos.Ply] = 0;
+  if (Pos.Ply > Pv.SelDepth) Pv.SelDepth = Pos.Ply;
 }
 
 int Search() {
@@ -118,19 +170,23 @@ int Search() {
   Stack.MoveRecords[1] = LastMove;
   SearchData.PlyMove[Pos.Ply] = 1;
   EVALU8();
-  SetWindow(Stack.MoveValues[1]);
+  const int staticValue = Stack.MoveValues[1];
+  SetWindow(staticValue);
   SearchData.IterationDepth = 1;
+  Limits.WalkCut = false;
 
   // The first iteration always runs, whatever the budget, so that a move is
   // found whenever there is one.
   bool first = true;
+  bool completed = false;  // some iteration has been completed
+  int lastScore = 0;       // the root score of the last completed iteration
   for (;;) {
-    if (!first && (Pos.NodeCount >= EvaluationVariables.FNODEL || RunLimitReached())) {
+    if (!first && (Pos.NodeCount >= EvaluationVariables.FNODEL || RunLimitReached() || SearchInterrupted != 0)) {
       return ChosenRootEntry();
     }
     first = false;
-    TreeWalk();
-    if (Limits.Active && Limits.WalkCut) return ChosenRootEntry();
+    StartIterationBound();
+    if (!TreeWalk()) return CutSearchResult(completed, lastScore, staticValue);
     bool researched = false;
     for (;;) {
       if (Plies.MovesMade[0] == 0) {
@@ -148,10 +204,11 @@ int Search() {
       SearchData.NodeValue[0] = -ScoreLimit;
       SearchData.NodeValue[1] = -ScoreLimit;
       Plies.NodeState[0] = Redo;
-      TreeWalk();
-      if (Limits.Active && Limits.WalkCut) return ChosenRootEntry();
+      if (!TreeWalk()) return CutSearchResult(completed, lastScore, staticValue);
       researched = true;
     }
+    completed = true;
+    lastScore = SearchData.NodeValue[2];
     if (IterationEndsSearch(SearchData.IterationDepth)) return ChosenRootEntry();
     if (SearchData.IterationDepth == DeepestIteration) return ChosenRootEntry();
     SetWindow(SearchData.NodeValue[2]);

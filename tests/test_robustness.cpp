@@ -3,7 +3,10 @@
 // value in range (the sanitizer build checks every access and operation).
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/consistency.h"
 #include "core/io.h"
@@ -72,6 +75,104 @@ const Session Sessions[] = {
 
 INSTANTIATE_TEST_SUITE_P(Sessions, RobustnessTest, ::testing::ValuesIn(Sessions),
                          [](const ::testing::TestParamInfo<Session>& info) { return std::string(info.param.name); });
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// An empty or inside-out window searches as the narrowest real one, 1: the
+// same move, the same output and as few moves made. With an empty window the
+// first pass of this search made well over a hundred million moves.
+TEST(WindowBelowOne, SearchesAsAWindowOfOne) {
+  const std::string opening =
+      "SW PA OFF\nSW RE OFF\nP-K4\nP-K4\nN-KB3\nN-KB3\nP-QR3\nP-QR3\nLE FNODEL 1\n";
+  std::string reference;
+  for (const char* window : {"1", "0", "-7", "-2147483639"}) {
+    SCOPED_TRACE(window);
+    int status = -1;
+    const std::string output = RunSession(opening + "LE WINDOW " + window + "\nGO\nEN\n", status);
+    // Moves made since start-up: six moves read (each lists the root moves)
+    // and one depth-1 search, re-searched once at most: a few thousand.
+    EXPECT_LT(Pos.MovesMadeUncapped, 20000u);
+    EXPECT_EQ(status, 0);
+    const std::size_t go = output.find(" GO ");
+    ASSERT_NE(go, std::string::npos);
+    const std::string rest = output.substr(go);
+    EXPECT_NE(rest.find("   My move - "), std::string::npos) << rest;
+    if (reference.empty()) {
+      reference = rest;
+    } else {
+      EXPECT_EQ(rest, reference);
+    }
+  }
+}
+
+struct DenseBoard {
+  const char* name;
+  const char* board;
+};
+
+class DenseBoardTest : public ::testing::TestWithParam<DenseBoard> {};
+
+// Boards no game reaches (or none reaches soon) make the first iteration's
+// quiescence explode. The safety bound cuts it at ten million moves (the
+// default budget is far below a tenth of that), and a legal move is played
+// with the usual statistics.
+TEST_P(DenseBoardTest, SafetyBoundCutsTheFirstIteration) {
+  const std::string setup = std::string("SW PA OFF\n") + GetParam().board + "\n";
+  int status = -1;
+  const std::string output = RunSession(setup + "GO\nEN\n", status);
+  const std::uint64_t made = Pos.MovesMadeUncapped;  // since start-up: all of it in the one search
+  EXPECT_EQ(status, 0);
+  // The walk looks at the bound at every node it enters: it may overshoot
+  // by the moves tried between two nodes, never by more than a few lists.
+  EXPECT_GE(made, 10'000'000u);
+  EXPECT_LE(made, 10'000'000u + 10'000u);
+
+  const std::vector<std::string> lines = Lines(output);
+  std::size_t t = 0;
+  while (t < lines.size() && lines[t] != " Thinking.....") ++t;
+  ASSERT_LT(t + 20, lines.size()) << output;
+  const std::string& announcement = lines[t + 1];
+  ASSERT_EQ(announcement.rfind("   My move - ", 0), 0u) << output;
+  EXPECT_EQ(announcement.size(), 30u);
+  EXPECT_EQ(lines[t + 3], " B abcdefgh");
+  EXPECT_EQ(lines[t + 14], " W abcdefgh");
+  EXPECT_EQ(lines[t + 15], std::string(16, ' '));
+  EXPECT_EQ(lines[t + 16], "Nodes  : 25000");
+  ASSERT_EQ(lines[t + 17].rfind("Score  : ", 0), 0u);
+  // A real score, not a mate score nor the edge of the range.
+  const int score = std::stoi(lines[t + 17].substr(9));
+  EXPECT_LT(score < 0 ? -score : score, 32767 - 64 * 16);
+  EXPECT_EQ(lines[t + 18], "Move No: 1");
+  EXPECT_EQ(lines[t + 19], std::string(16, ' '));
+  EXPECT_EQ(lines[t + 20], "Enter move or type go.");
+
+  // The move played reads back as a legal move on the same board.
+  std::string move = announcement.substr(13, announcement.find('.', 13) - 13);
+  for (char& c : move)
+    if (c == '*') c = 'X';
+  const std::string replay = RunSession(setup + "SW RE OFF\n" + move + "\nEN\n", status);
+  EXPECT_NE(replay.find(" Your move - "), std::string::npos) << move << "\n" << replay;
+  EXPECT_EQ(replay.find("Illegal move"), std::string::npos) << move;
+  EXPECT_EQ(replay.find("Ambiguous move"), std::string::npos) << move;
+  EXPECT_EQ(replay.find("Syntax error"), std::string::npos) << move;
+}
+
+const DenseBoard DenseBoards[] = {
+    // Pawns fill ranks 1, 2, 7 and 8; each side's king among them.
+    {"pawn_ranks", "BO PPPPKPPP D PPPPPPPP 8 8 8 8 L PPPPPPPP D PPPPKPPP"},
+    // Sixteen queens a side in front of the usual pieces.
+    {"queen_ranks", "BO RNBQKBNR QQQQQQQQ 8 8 8 8 D QQQQQQQQ RNBQKBNR"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Boards, DenseBoardTest, ::testing::ValuesIn(DenseBoards),
+                         [](const ::testing::TestParamInfo<DenseBoard>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace velmar

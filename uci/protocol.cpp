@@ -210,9 +210,14 @@ int RunUci() {
     going = HandleLine(line);
   }
   // The end of input means the interface has gone: as after quit, a search
-  // still running ends at once.
+  // still running ends at once. So does a read that fails, which is then
+  // reported, as a failed write is.
   StopSearch();
   SetFlushBeforeRead(true);
+  if (InputReadFailed()) {
+    ReportInputReadFailure("velmar-uci");
+    return 1;
+  }
   return 0;
 }
 

@@ -64,7 +64,7 @@ void InitUci();
 void AwaitBestMove();
 
 // Reads commands from standard input (through core/io.h) until quit or the
-// end of input; returns the exit status.
+// end of input; returns the exit status (1 after a failed read).
 int RunUci();
 
 }  // namespace velmar::uci

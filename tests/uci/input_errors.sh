@@ -1,0 +1,20 @@
+#!/bin/sh
+# A read that fails (standard input a directory) is not the end of input:
+# velmar-uci writes one line on standard error and exits with status 1.
+program=$1
+tmp=${TMPDIR:-/tmp}/velmar-uci-input-errors.$$
+trap 'rm -f "$tmp".*' EXIT
+
+"$program" < / > "$tmp.out" 2> "$tmp.err"
+status=$?
+if [ $status -ne 1 ]; then echo "read error: exit status $status, not 1"; exit 1; fi
+lines=$(wc -l < "$tmp.err")
+if [ "$lines" -ne 1 ] || ! grep -q '^velmar-uci: cannot read standard input: ' "$tmp.err"; then
+  echo "read error: not one line on standard error:"; cat "$tmp.err"; exit 1
+fi
+if [ -s "$tmp.out" ]; then echo "read error: standard output not empty:"; cat "$tmp.out"; exit 1; fi
+# The end of input is no error.
+"$program" < /dev/null > "$tmp.out" 2> "$tmp.err"
+status=$?
+if [ $status -ne 0 ] || [ -s "$tmp.err" ]; then echo "end of input: status $status"; cat "$tmp.err"; exit 1; fi
+exit 0
