@@ -62,7 +62,9 @@ EOF
 }
 
 if [ "$list" = yes ]; then
-  ladder | grep -E "^($steps)"
+  ladder | while IFS='|' read -r label rest; do
+    if echo "$label" | grep -Eq -- "$steps"; then echo "$label|$rest"; fi
+  done
   exit 0
 fi
 
@@ -76,7 +78,8 @@ fi
 export NODE_PATH="$work/node_modules"
 
 echo "$("$stockfish" </dev/null | head -1)" >"$out/stockfish-version.txt"
-ladder | tr -d ' ' | grep -E "^($steps)\|" | while IFS='|' read -r label n fnodel tc elo; do
+ladder | tr -d ' ' | while IFS='|' read -r label n fnodel tc elo; do
+  echo "$label" | grep -Eq -- "$steps" || continue
   [ -n "$games" ] && n=$games
   set -- --engine "$engine" --opponent "$stockfish" --games "$n" --concurrency "$concurrency" \
     --engine-option "FNODEL=$fnodel" \
