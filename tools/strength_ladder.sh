@@ -43,7 +43,8 @@ engine=$build/uci/velmar-uci
 stockfish=${STOCKFISH:-/usr/games/stockfish}
 
 # One step a line: label | games | velmar's FNODEL | clock (seconds+increment;
-# "-": none) | stockfish's UCI_Elo. Without a clock velmar searches its node
+# "-": none) | stockfish's UCI_Elo, or skill:N for its Skill Level N (a
+# check: that step gets no rating). Without a clock velmar searches its node
 # budget (a plain `go`) and stockfish `go nodes 50000`; on a clock both play
 # by their own time management. The rating of each step is stockfish's
 # UCI_Elo plus the measured difference.
@@ -58,6 +59,8 @@ budget-100000 | 300 |     100000 | -      | 1800
 budget-300000 | 300 |     300000 | -      | 1800
 clock-1600    | 300 | 2147483647 | 10+0.1 | 1600
 clock-1800    | 300 | 2147483647 | 10+0.1 | 1800
+budget-100    | 300 |        100 | -      | 1350
+skill0-1000   | 200 |       1000 | -      | skill:0
 EOF
 }
 
@@ -83,8 +86,11 @@ ladder | tr -d ' ' | while IFS='|' read -r label n fnodel tc elo; do
   [ -n "$games" ] && n=$games
   set -- --engine "$engine" --opponent "$stockfish" --games "$n" --concurrency "$concurrency" \
     --engine-option "FNODEL=$fnodel" \
-    --opponent-option UCI_LimitStrength=true --opponent-option "UCI_Elo=$elo" \
-    --anchor "$elo" --label "$label" --results "$out/results.jsonl" --pgn "$out/$label.pgn"
+    --label "$label" --results "$out/results.jsonl" --pgn "$out/$label.pgn"
+  case $elo in
+    skill:*) set -- "$@" --opponent-option "Skill Level=${elo#skill:}" ;;
+    *) set -- "$@" --opponent-option UCI_LimitStrength=true --opponent-option "UCI_Elo=$elo" --anchor "$elo" ;;
+  esac
   if [ "$tc" = - ]; then
     set -- "$@" --opponent-go "nodes 50000"
   else
