@@ -66,7 +66,7 @@ EOF
 
 if [ "$list" = yes ]; then
   ladder | while IFS='|' read -r label rest; do
-    if echo "$label" | grep -Eq -- "$steps"; then echo "$label|$rest"; fi
+    if echo "$label" | tr -d ' ' | grep -Eq -- "$steps"; then echo "$label|$rest"; fi
   done
   exit 0
 fi
