@@ -277,6 +277,29 @@ function printSummary(file) {
       `${(100 * r.score).toFixed(1)}% | ${signed(r.elo)} [${signed(r.eloLow)}, ${signed(r.eloHigh)}] | ` +
       (r.rating === null ? '-' : `${r.rating.toFixed(0)} ± ${error.toFixed(0)}`) + ' |')
   }
+  // Steps with the same velmar settings against different anchors, combined
+  // by the inverse of their variances.
+  const groups = new Map()
+  for (const r of rows) {
+    if (r.rating === null) continue
+    const key = r.tc ? `clock ${r.tc}` : r.engineOptions.join(', ')
+    if (!groups.has(key)) groups.set(key, [])
+    groups.get(key).push(r)
+  }
+  console.log('')
+  console.log('| velmar | games | rating ± (95%) |')
+  console.log('|---|---|---|')
+  for (const [key, steps] of groups) {
+    let weights = 0
+    let sum = 0
+    for (const r of steps) {
+      const w = 1 / ((r.eloHigh - r.eloLow) / 2) ** 2
+      weights += w
+      sum += w * r.rating
+    }
+    const games = steps.reduce((a, r) => a + r.games, 0)
+    console.log(`| ${key} | ${games} | ${(sum / weights).toFixed(0)} ± ${Math.sqrt(1 / weights).toFixed(0)} |`)
+  }
 }
 
 async function main() {
