@@ -1,14 +1,22 @@
 #include "core/io.h"
 #include "core/tables.h"
 #include "game/game.h"
+#include "game/options.h"
 
 namespace velmar {
 
 namespace {
 
+// The frame is byte 172; --utf8 writes that character as UTF-8 instead.
 void FrameLine() {
   WriteBlanks(3);
-  for (int i = 0; i < 8; ++i) WriteChar(static_cast<char>(172));
+  for (int i = 0; i < 8; ++i) {
+    if (ConsoleOptions.Utf8Frame) {
+      WriteText("\xC2\xAC");
+    } else {
+      WriteChar(static_cast<char>(172));
+    }
+  }
   NewLine();
 }
 

@@ -6,6 +6,7 @@
 #include "core/position.h"
 #include "core/tables.h"
 #include "game/game.h"
+#include "game/pgn.h"
 #include "search/search.h"
 
 namespace velmar {
@@ -46,6 +47,7 @@ void ComputerTurn() {
   AnnounceMove(move, "  My move ");
   PrintMoveText();
   PlayMove(move);
+  RecordMovePlayed(move, MovedBy::Computer);
   Piece board[64];
   for (int s = 0; s < 64; ++s) board[s] = Pos.Board[s];
   ShowBoard(board);

@@ -1,3 +1,18 @@
-#include "game/game.h"
+#include <cstdio>
+#include <string>
 
-int main() { return velmar::RunProgram(); }
+#include "game/game.h"
+#include "game/options.h"
+#include "game/pgn.h"
+
+int main(int argc, char** argv) {
+  if (const auto status = velmar::ReadCommandLine(argc, argv, velmar::ConsoleProgram)) return *status;
+  if (const auto& record = velmar::ConsoleOptions.GameRecordFile) {
+    std::string error;
+    if (!velmar::OpenGameRecord(*record, error)) {
+      std::fprintf(stderr, "velmar: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  return velmar::RunProgram();
+}

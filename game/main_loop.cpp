@@ -6,6 +6,7 @@
 #include "core/switches.h"
 #include "core/tables.h"
 #include "game/game.h"
+#include "game/pgn.h"
 #include "ui/commands.h"
 
 namespace velmar {
@@ -42,6 +43,7 @@ void NewGame() {
   std::memcpy(Game.MoveText, Prompt, sizeof Prompt - 1);
   PrintMoveText();
   LastMove = NullMove;
+  RecordNewGame();
 }
 
 void PrintMoveText() {

@@ -21,6 +21,7 @@ const char* const Position5 = "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w 
 const char* const Position6 = "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10";
 
 struct PerftCase {
+  const char* name;
   const char* fen;
   int depth;
   std::uint64_t leaves;
@@ -36,9 +37,15 @@ TEST_P(PerftTest, MatchesPublishedCount) {
 
 // The published counts of the six standard positions.
 INSTANTIATE_TEST_SUITE_P(StandardPositions, PerftTest,
-                         ::testing::Values(PerftCase{Start, 4, 197281}, PerftCase{Kiwipete, 3, 97862},
-                                           PerftCase{Position3, 5, 674624}, PerftCase{Position4, 4, 422333},
-                                           PerftCase{Position5, 3, 62379}, PerftCase{Position6, 3, 89890}));
+                         ::testing::Values(PerftCase{"Start", Start, 4, 197281},
+                                           PerftCase{"Kiwipete", Kiwipete, 3, 97862},
+                                           PerftCase{"Position3", Position3, 5, 674624},
+                                           PerftCase{"Position4", Position4, 4, 422333},
+                                           PerftCase{"Position5", Position5, 3, 62379},
+                                           PerftCase{"Position6", Position6, 3, 89890}),
+                         [](const ::testing::TestParamInfo<PerftCase>& info) {
+                           return std::string(info.param.name) + "_depth" + std::to_string(info.param.depth);
+                         });
 
 // Random walks of make and unmake, comparing every map with one computed
 // from scratch after each step.

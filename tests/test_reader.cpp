@@ -77,6 +77,46 @@ void SetUpPosition(Setup setup) {
   }
 }
 
+const char* SetupName(Setup setup) {
+  switch (setup) {
+    case Setup::Start: return "Start";
+    case Setup::BlackAfterKingPawn: return "BlackAfterKingPawn";
+    case Setup::TwoPawnsOnOnePawn: return "TwoPawnsOnOnePawn";
+    case Setup::OnePawnOnTwoPawns: return "OnePawnOnTwoPawns";
+    case Setup::Promotion: return "Promotion";
+    case Setup::CastlingBoth: return "CastlingBoth";
+    case Setup::CastlingLongOnly: return "CastlingLongOnly";
+    case Setup::RooksOnBothCorners: return "RooksOnBothCorners";
+    case Setup::RooksOnQRAndK: return "RooksOnQRAndK";
+    case Setup::PinnedKnightAndFreeKnight: return "PinnedKnightAndFreeKnight";
+    case Setup::PinnedKnightAlone: return "PinnedKnightAlone";
+  }
+  return "Unknown";
+}
+
+// A test name from the set-up and the typed text, e.g. Start_P_K4 for
+// "P-K4": letters and digits as typed, signs spelt out, so that every case
+// keeps the same name in every build.
+std::string CaseName(Setup setup, const char* text) {
+  std::string name = SetupName(setup);
+  name += '_';
+  for (const char* p = text; *p != '\0'; ++p) {
+    const char c = *p;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      name += c;
+    } else if (c == '*') {
+      name += "_star_";
+    } else if (c == '+') {
+      name += "_plus_";
+    } else if (c == '.') {
+      name += "_dot_";
+    } else {
+      name += '_';  // '-', '/', '=' and blanks
+    }
+  }
+  return name;
+}
+
 void SetStatement(const std::string& text) {
   std::memset(Input.Statement, ' ', LineLength);
   std::memcpy(Input.Statement, text.data(), text.size());
@@ -153,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(Reader, RejectedMoveTest, ::testing::Values(
     RejectedCase{Setup::RooksOnBothCorners, "R/R1-Q1", &AmbiguousMove},
     RejectedCase{Setup::RooksOnQRAndK, "R-Q1", &AmbiguousMove},
     RejectedCase{Setup::PinnedKnightAlone, "N-KB3", &IllegalMove},
-    RejectedCase{Setup::PinnedKnightAlone, "N-QN3", &IllegalMove}));
+    RejectedCase{Setup::PinnedKnightAlone, "N-QN3", &IllegalMove}),
+    [](const ::testing::TestParamInfo<RejectedCase>& info) { return CaseName(info.param.setup, info.param.text); });
 // clang-format on
 
 struct PlayedCase {
@@ -207,7 +248,8 @@ INSTANTIATE_TEST_SUITE_P(Reader, PlayedMoveTest, ::testing::Values(
     PlayedCase{Setup::RooksOnBothCorners, "R/QR-Q1", "R/QR-Q1", "a1", "d1", WhiteRook},
     PlayedCase{Setup::RooksOnBothCorners, "R/QR1-Q1", "R/QR-Q1", "a1", "d1", WhiteRook},
     PlayedCase{Setup::RooksOnQRAndK, "R/K1-Q1", "R/K-Q1", "e1", "d1", WhiteRook},
-    PlayedCase{Setup::PinnedKnightAndFreeKnight, "N-KB3", "N/1-B3", "g1", "f3", WhiteKnight}));
+    PlayedCase{Setup::PinnedKnightAndFreeKnight, "N-KB3", "N/1-B3", "g1", "f3", WhiteKnight}),
+    [](const ::testing::TestParamInfo<PlayedCase>& info) { return CaseName(info.param.setup, info.param.text); });
 // clang-format on
 
 TEST(ReaderCastling, MovesTheRookToo) {

@@ -1,3 +1,20 @@
+#include "game/options.h"
 #include "uci/uci.h"
 
-int main() { return velmar::uci::RunUci(); }
+namespace {
+
+const velmar::ProgramDescription UciProgram{
+    "velmar-uci",
+    "Velmar 0.5 as a chess engine for chess interfaces and match runners that speak\n"
+    "the Universal Chess Interface (UCI). It reads UCI commands from standard input\n"
+    "and answers on standard output.\n",
+    "man 6 velmar-uci",
+    {},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const auto status = velmar::ReadCommandLine(argc, argv, UciProgram)) return *status;
+  return velmar::uci::RunUci();
+}

@@ -4,6 +4,7 @@
 #include "core/position.h"
 #include "core/switches.h"
 #include "game/game.h"
+#include "game/pgn.h"
 #include "ui/commands.h"
 
 namespace velmar {
@@ -80,6 +81,7 @@ void InterpretCommands() {
     } else {
       ReportError("* Invalid Command");
     }
+    RecordCommandDone();
     if (Input.StatementDone || Game.LoopRequest != 0) return;
   }
 }

@@ -4,6 +4,7 @@
 #include "core/position.h"
 #include "core/tables.h"
 #include "game/game.h"
+#include "game/pgn.h"
 #include "ui/commands.h"
 
 namespace velmar {
@@ -200,6 +201,7 @@ bool ReadMove() {
     AnnounceMove(matched, "Your move ");
     PrintMoveText();
     PlayMove(matched);
+    RecordMovePlayed(matched, MovedBy::Player);
     return true;
   }
   WriteText(count == 0 ? "   Illegal move." : "   Ambiguous move.");

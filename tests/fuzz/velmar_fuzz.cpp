@@ -8,6 +8,7 @@
 #include "core/io.h"
 #include "core/run_limits.h"
 #include "game/game.h"
+#include "game/pgn.h"
 #include "search/limits.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -26,6 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // has capture sequences beyond counting): let the bound cut it short too.
   velmar::ClearSearchLimits();
   velmar::Limits.Active = true;
+  // The game record runs as well, into a file that takes everything.
+  static const bool recording = [] {
+    std::string error;
+    return velmar::OpenGameRecord("/dev/null", error);
+  }();
+  (void)recording;
   const int status = velmar::RunProgram();
   velmar::RestoreStandardIo();
   velmar::RunLimits.MaxMovesMade = UINT64_MAX;
