@@ -50,7 +50,9 @@ stockfish=${STOCKFISH:-/usr/games/stockfish}
 # UCI_Elo plus the measured difference.
 ladder() {
   cat <<'EOF'
+budget-100    | 600 |        100 | -      | 1350
 budget-1000   | 300 |       1000 | -      | 1350
+skill0-1000   | 200 |       1000 | -      | skill:0
 budget-3000   | 300 |       3000 | -      | 1500
 budget-10000  | 300 |      10000 | -      | 1500
 default-1500  | 300 |      25000 | -      | 1500
@@ -59,8 +61,6 @@ budget-100000 | 300 |     100000 | -      | 1800
 budget-300000 | 300 |     300000 | -      | 1800
 clock-1600    | 300 | 2147483647 | 10+0.1 | 1600
 clock-1800    | 300 | 2147483647 | 10+0.1 | 1800
-budget-100    | 300 |        100 | -      | 1350
-skill0-1000   | 200 |       1000 | -      | skill:0
 EOF
 }
 
