@@ -1,28 +1,40 @@
 // Making and unmaking moves on the search position.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 
 #include "core/position.h"
 #include "core/tables.h"
-#include "eval/variables.h"
+#include "core/variables.h"
 
 namespace velmar {
 namespace {
 
-void PlainMove(Square from, Square to) {
+// The plain move and its take-back follow the primitives' call pattern with
+// two shortcuts that leave every map as the pattern leaves it. The moving
+// piece's own ray through its new square is not shortened: removing the
+// piece from its old square withdraws all its rays right after, and whether
+// a square stays attacked by its colour comes out the same either way. And
+// the sliders are found once: in between, only the moving piece's squares
+// change, and neither is an attacker of the square it leaves.
+[[gnu::noinline]] void PlainMove(Square from, Square to) {
+  using namespace board_change;
   PutPiece(to, Pos.Board[from]);
-  BlockRays(to);
+  const Word sliders = SliderSquares();
+  BlockRaysOf(to, Pos.AttacksTo[to].bits & sliders & ~Bit(from));
   RemovePiece(from);
-  ExtendRays(from);
+  ExtendRaysOf(from, Pos.AttacksTo[from].bits & sliders);
   AddAttacks(to);
 }
 
-void PlainTakeBack(Square from, Square to) {
+[[gnu::noinline]] void PlainTakeBack(Square from, Square to) {
+  using namespace board_change;
   PutPiece(from, Pos.Board[to]);
-  BlockRays(from);
+  const Word sliders = SliderSquares();
+  BlockRaysOf(from, Pos.AttacksTo[from].bits & sliders & ~Bit(to));
   RemovePiece(to);
-  ExtendRays(to);
+  ExtendRaysOf(to, Pos.AttacksTo[to].bits & sliders);
   AddAttacks(from);
 }
 
@@ -39,7 +51,7 @@ void UndoCaptureMaterial(Piece q) {
   Pos.MaterialBalance += PieceValue[q];
 }
 
-void OrdinaryCapture(Square from, Square to) {
+[[gnu::noinline]] void OrdinaryCapture(Square from, Square to) {
   CaptureMaterialStep(Pos.Board[to]);
   RemovePiece(to);
   PutPiece(to, Pos.Board[from]);
@@ -48,10 +60,13 @@ void OrdinaryCapture(Square from, Square to) {
   AddAttacks(to);
 }
 
-void TakeBackCapture(Square from, Square to, Piece captured) {
+// As in the plain take-back, the capturer's own ray through From is not
+// shortened: removing it from To withdraws all its rays right after.
+[[gnu::noinline]] void TakeBackCapture(Square from, Square to, Piece captured) {
+  using namespace board_change;
   PutPiece(from, Pos.Board[to]);
   AddAttacks(from);
-  BlockRays(from);
+  BlockRaysOf(from, Pos.AttacksTo[from].bits & SliderSquares() & ~Bit(to));
   RemovePiece(to);
   PutPiece(to, captured);
   AddAttacks(to);
@@ -151,33 +166,45 @@ void UpdateMaterialScore() {
   Plies.PlyMaterial[Pos.Ply] = static_cast<int>(b < 0 ? -z : z);
 }
 
-bool MakeMove(MoveRecord& move) {
-  const int parent = Pos.Ply;
-  const int ply = ++Pos.Ply;
-  Plies.PlyEnPassant[ply] = SquareSet();
-  Plies.PlyCastleSquares[ply] = Plies.PlyCastleSquares[parent];
-  Plies.PlyOccupied[ply] = Plies.PlyOccupied[parent];
-  Plies.PlyMaterial[ply] = Plies.PlyMaterial[parent];
-  Plies.PlyMoveStackBase[ply] = Stack.MoveStackTop;
+namespace {
 
+// The three flags that choose how a move is made, as the cases of a switch
+// on the word masked to them: one AND, and the plain move is the zero case.
+namespace kind {
+using namespace move_bits;
+constexpr std::uint32_t Mask = IsCapture | AffectsCastling | IsPromotion;
+constexpr std::uint32_t Plain = 0;
+constexpr std::uint32_t Promotion = IsPromotion;
+constexpr std::uint32_t Castle = AffectsCastling;
+constexpr std::uint32_t Null = AffectsCastling | IsPromotion;
+constexpr std::uint32_t Capture = IsCapture;
+constexpr std::uint32_t CapturePromotion = IsCapture | IsPromotion;
+constexpr std::uint32_t CaptureCastle = IsCapture | AffectsCastling;
+constexpr std::uint32_t CapturePromotionCastle = IsCapture | AffectsCastling | IsPromotion;
+}  // namespace kind
+
+// After a two-square advance from `from` to `to`: the square passed over is
+// the en-passant square of the new ply when an enemy pawn stands beside `to`.
+void MarkEnPassant(Square from, Square to, int ply) {
+  const SquareSet beside = ShiftSet(SingleSquare[to], 4) | ShiftSet(SingleSquare[to], 6);
+  if (!(beside & Pos.PieceSquares[PieceOf[Pawn][OtherColour[Pos.SideToMove]]]).Empty()) {
+    Plies.PlyEnPassant[ply] = SingleSquare[(from + to) / 2];
+  }
+}
+
+// The board change of every kind of move but the plain move.
+[[gnu::noinline]] void MakeOtherBoardChange(MoveRecord move, int ply) {
   const Square from = move.From;
   const Square to = move.To;
-  const int kind = (move.IsCapture ? 4 : 0) | (move.AffectsCastling ? 2 : 0) | (move.IsPromotion ? 1 : 0);
-  switch (kind) {
-    case 0:  // plain move or two-square advance
-      if (move.Special) {
-        const SquareSet beside = ShiftSet(SingleSquare[to], 4) | ShiftSet(SingleSquare[to], 6);
-        if (!(beside & Pos.PieceSquares[PieceOf[Pawn][OtherColour[Pos.SideToMove]]]).Empty()) {
-          Plies.PlyEnPassant[ply] = SingleSquare[(from + to) / 2];
-        }
-      }
-      PlainMove(from, to);
+  const std::uint32_t word = std::bit_cast<std::uint32_t>(move);
+  bool plain = true;
+  switch (word & kind::Mask) {
+    case kind::Plain:  // made by MakeMove itself
       break;
-    case 1:  // promotion
+    case kind::Promotion:
       PromotePawn(move);
-      PlainMove(from, to);
       break;
-    case 2:  // castling, or a move from or to a castle square
+    case kind::Castle:  // castling, or a move from or to a castle square
       if (move.IsCastling()) {
         Square rookFrom, rookTo;
         CastleRookSquares(move, rookFrom, rookTo);
@@ -189,15 +216,15 @@ bool MakeMove(MoveRecord& move) {
           AddAttacks(rookTo);
           RemovePiece(rookFrom);
         }
-        if (Pos.Board[from] != Empty) PlainMove(from, to);
+        plain = Pos.Board[from] != Empty;
       } else {
         CastleSquareCheck(move);
-        PlainMove(from, to);
       }
       break;
-    case 3:  // null move: nothing moves
+    case kind::Null:  // nothing moves
+      plain = false;
       break;
-    case 4:  // capture, en passant or ordinary
+    case kind::Capture:  // en passant or ordinary
       if (move.Special) {
         const Square victim = EnPassantVictim(move);
         const Piece taken = Pos.Board[victim];
@@ -207,37 +234,74 @@ bool MakeMove(MoveRecord& move) {
           RemovePiece(victim);
           ExtendRays(victim);
         }
-        PlainMove(from, to);
       } else {
         OrdinaryCapture(from, to);
+        plain = false;
       }
       break;
-    case 5:  // capture with promotion
+    case kind::CapturePromotion:
       PromotePawn(move);
       OrdinaryCapture(from, to);
+      plain = false;
       break;
-    case 6:  // capture on or from a castle square
+    case kind::CaptureCastle:  // a capture on or from a castle square
       CastleSquareCheck(move);
       OrdinaryCapture(from, to);
+      plain = false;
       break;
-    case 7:  // capture-promotion on a castle square
+    case kind::CapturePromotionCastle:
       PromotePawn(move);
       CastleSquareCheck(move);
       OrdinaryCapture(from, to);
+      plain = false;
       break;
+  }
+  if (plain) PlainMove(from, to);
+}
+
+}  // namespace
+
+bool MakeMove(MoveRecord& move) {
+  const int parent = Pos.Ply;
+  const int ply = parent + 1;
+  Pos.Ply = ply;
+  Plies.PlyEnPassant[ply] = SquareSet();
+  Plies.PlyCastleSquares[ply] = Plies.PlyCastleSquares[parent];
+  Plies.PlyOccupied[ply] = Plies.PlyOccupied[parent];
+  Plies.PlyMaterial[ply] = Plies.PlyMaterial[parent];
+  Plies.PlyMoveStackBase[ply] = Stack.MoveStackTop;
+
+  const std::uint32_t word = std::bit_cast<std::uint32_t>(move);
+  // The plain move (no capture, promotion or castle square), a two-square
+  // advance included, is by far the most common: it alone is dispatched here.
+  if ((word & kind::Mask) == kind::Plain) {
+    const Square from = static_cast<Square>(word & 63);
+    const Square to = static_cast<Square>((word >> 6) & 63);
+    if (word & move_bits::Special) MarkEnPassant(from, to, ply);
+    PlainMove(from, to);
+  } else if ((word & (kind::Mask | move_bits::Special)) == kind::Capture) {
+    // The ordinary capture, the next most common, is dispatched here too.
+    OrdinaryCapture(static_cast<Square>(word & 63), static_cast<Square>((word >> 6) & 63));
+  } else {
+    MakeOtherBoardChange(move, ply);
   }
 
   const Colour mover = Pos.SideToMove;
   const Colour side = OtherColour[mover];
   Pos.SideToMove = side;
   const SquareSet own = Pos.ColourSquares[side];
-  Plies.PlyPawnsToGenerate[ply] = Pos.PieceSquares[PieceOf[Pawn][side]];
+  const SquareSet pawns = Pos.PieceSquares[PieceOf[Pawn][side]];
+  Plies.PlyPawnsToGenerate[ply] = pawns;
   Plies.PlyTargetsToGenerate[ply] = ~own;
-  Plies.PlyPiecesToGenerate[ply] = own - Plies.PlyPawnsToGenerate[ply];
+  Plies.PlyPiecesToGenerate[ply] = own - pawns;
 
-  move.GivesCheck = !(Pos.PieceSquares[PieceOf[King][side]] & Pos.AttackedBy[mover]).Empty();
+  const bool check = !(Pos.PieceSquares[PieceOf[King][side]] & Pos.AttackedBy[mover]).Empty();
   const bool illegal = !(Pos.PieceSquares[PieceOf[King][mover]] & Pos.AttackedBy[side]).Empty();
-  move.Illegal = illegal;
+  // Both flags in one store; a promotion has changed no field of the record.
+  std::uint32_t flags = word & ~(move_bits::GivesCheck | move_bits::Illegal);
+  if (check) flags |= move_bits::GivesCheck;
+  if (illegal) flags |= move_bits::Illegal;
+  move = std::bit_cast<MoveRecord>(flags);
   if (!illegal) Plies.MovesMade[parent] += 1;
   Plies.NodeState[ply] = 1;
   if (Pos.NodeCount < EvaluationVariables.FNODEL) Pos.NodeCount += 1;
@@ -245,19 +309,22 @@ bool MakeMove(MoveRecord& move) {
   return !illegal;
 }
 
-void UnmakeMove(MoveRecord move) {
-  const Square from = move.From;
-  const Square to = move.To;
-  const int kind = (move.IsCapture ? 4 : 0) | (move.AffectsCastling ? 2 : 0) | (move.IsPromotion ? 1 : 0);
-  switch (kind) {
-    case 0:
-      PlainTakeBack(from, to);
+namespace {
+
+// The take-back of every kind of move but the plain move.
+[[gnu::noinline]] void UnmakeOtherBoardChange(MoveRecord move) {
+  const std::uint32_t word = std::bit_cast<std::uint32_t>(move);
+  const Square from = static_cast<Square>(word & 63);
+  const Square to = static_cast<Square>((word >> 6) & 63);
+  bool plain = true;
+  Piece enPassantTaken = Empty;
+  switch (word & kind::Mask) {
+    case kind::Plain:  // taken back by UnmakeMove itself
       break;
-    case 1:
+    case kind::Promotion:
       Demote(to);
-      PlainTakeBack(from, to);
       break;
-    case 2:
+    case kind::Castle:
       if (move.IsCastling()) {
         Square rookFrom, rookTo;
         CastleRookSquares(move, rookFrom, rookTo);
@@ -268,36 +335,51 @@ void UnmakeMove(MoveRecord move) {
           ExtendRays(rookTo);
           AddAttacks(rookFrom);
         }
-        if (Pos.Board[to] != Empty) PlainTakeBack(from, to);
-      } else {
-        PlainTakeBack(from, to);
+        plain = Pos.Board[to] != Empty;
       }
       break;
-    case 3:
+    case kind::Null:
+      plain = false;
       break;
-    case 4:
+    case kind::Capture:
       if (move.Special) {
         const Square victim = EnPassantVictim(move);
-        const Piece taken = EnPassantTaken[Pos.Ply];
-        if (taken != Empty) {
-          PutPiece(victim, taken);
+        enPassantTaken = EnPassantTaken[Pos.Ply];
+        if (enPassantTaken != Empty) {
+          PutPiece(victim, enPassantTaken);
           BlockRays(victim);
           AddAttacks(victim);
         }
-        PlainTakeBack(from, to);
-        if (taken != Empty) UndoCaptureMaterial(taken);
       } else {
         TakeBackCapture(from, to, move.Captured);
+        plain = false;
       }
       break;
-    case 6:
+    case kind::CaptureCastle:
       TakeBackCapture(from, to, move.Captured);
+      plain = false;
       break;
-    case 5:
-    case 7:
+    case kind::CapturePromotion:
+    case kind::CapturePromotionCastle:
       Demote(to);
       TakeBackCapture(from, to, move.Captured);
+      plain = false;
       break;
+  }
+  if (plain) PlainTakeBack(from, to);
+  if (enPassantTaken != Empty) UndoCaptureMaterial(enPassantTaken);
+}
+
+}  // namespace
+
+void UnmakeMove(MoveRecord move) {
+  const std::uint32_t word = std::bit_cast<std::uint32_t>(move);
+  if ((word & kind::Mask) == kind::Plain) {
+    PlainTakeBack(static_cast<Square>(word & 63), static_cast<Square>((word >> 6) & 63));
+  } else if ((word & (kind::Mask | move_bits::Special)) == kind::Capture) {
+    TakeBackCapture(static_cast<Square>(word & 63), static_cast<Square>((word >> 6) & 63), move.Captured);
+  } else {
+    UnmakeOtherBoardChange(move);
   }
   Stack.MoveStackTop = Plies.PlyMoveStackBase[Pos.Ply];
   Pos.Ply -= 1;

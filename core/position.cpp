@@ -1,15 +1,13 @@
 // The link between the game position and the search position: rebuilding
-// the search position, listing the root moves and playing a move.
+// the search position and playing a move.
 #include "core/position.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 #include "core/run_limits.h"
+#include "core/search_state.h"
 #include "core/tables.h"
-#include "eval/evaluate.h"
-#include "movegen/movegen.h"
-#include "search/search.h"
 
 namespace velmar {
 
@@ -83,16 +81,6 @@ void RebuildPosition() {
   Plies.PlyPawnsToGenerate[0] = Pos.PieceSquares[PieceOf[Pawn][side]];
   Plies.PlyTargetsToGenerate[0] = ~Pos.ColourSquares[side];
   Plies.PlyPiecesToGenerate[0] = Pos.ColourSquares[side] - Plies.PlyPawnsToGenerate[0];
-}
-
-void ListRootMoves() {
-  RebuildPosition();
-  GenerateFromSquares(Plies.PlyOccupied[0]);
-  GenerateCastling();
-  for (int i = 2; i < Stack.MoveStackTop; ++i) {
-    MakeMove(Stack.MoveRecords[i]);
-    UnmakeMove(Stack.MoveRecords[i]);
-  }
 }
 
 void PlayMove(MoveRecord move) {

@@ -71,14 +71,6 @@ extern MoveStack Stack;
 // every map empty and every square in PieceSquares[Empty].
 void ResetSearchPosition();
 
-// Board-change primitives; the attack maps are exact again after each
-// complete board change made of them.
-void PutPiece(Square s, Piece p);
-void AddAttacks(Square s);
-void RemovePiece(Square s);
-void BlockRays(Square s);
-void ExtendRays(Square s);
-
 // Makes the move one ply deeper; writes GivesCheck and Illegal into the
 // record; returns true when the mover's king is not attacked afterwards.
 bool MakeMove(MoveRecord& move);
@@ -89,10 +81,12 @@ void UpdateMaterialScore();
 
 // Sets up the search position at ply 0 from GamePosition.
 void RebuildPosition();
-// Rebuilds and lists the root moves in MoveRecords[2 .. MoveStackTop - 1],
-// each flagged GivesCheck / Illegal.
-void ListRootMoves();
 // Plays a move of the game position and writes the result back into it.
 void PlayMove(MoveRecord move);
 
 }  // namespace velmar
+
+// The board-change primitives PutPiece, AddAttacks, RemovePiece, BlockRays
+// and ExtendRays; the attack maps are exact again after each complete board
+// change made of them.
+#include "core/board_change.h"

@@ -28,6 +28,7 @@ MoveRecord NullMove;
 SquareSet RayBeyond[8][64];
 int LineDirectionOfStepTable[23];
 SquareSet LeaperAttacks[13][64];
+signed char LineDirectionTo[64][64];
 
 namespace {
 
@@ -36,9 +37,6 @@ SquareSet SetOf(std::initializer_list<Square> squares) {
   for (Square q : squares) s |= SingleSquare[q];
   return s;
 }
-
-constexpr std::uint64_t FileA = 0x0101010101010101ULL;
-constexpr std::uint64_t FileH = FileA << 7;
 
 }  // namespace
 
@@ -114,6 +112,14 @@ void InitCoreTables() {
       RayBeyond[d][s] = ray;
     }
   }
+  for (Square a = 0; a < 64; ++a) {
+    for (Square s = 0; s < 64; ++s) {
+      LineDirectionTo[a][s] = -1;
+      for (int d = 0; d < 8; ++d) {
+        if (RayBeyond[d][a].Contains(s)) LineDirectionTo[a][s] = static_cast<signed char>(d);
+      }
+    }
+  }
   for (Piece p = 0; p < 13; ++p) {
     for (Square s = 0; s < 64; ++s) {
       SquareSet set;
@@ -137,21 +143,7 @@ void InitCoreTables() {
   Stack.MoveRecords[1] = NullMove;
 }
 
-SquareSet ShiftSet(SquareSet set, int direction) {
-  const std::uint64_t b = set.bits;
-  // The eight line directions as word shifts; the masks drop the squares
-  // whose step would leave the board across the a- or h-file.
-  switch (direction) {
-    case 0: return SquareSet((b & ~FileA) << 7);
-    case 1: return SquareSet((b & ~FileH) << 9);
-    case 2: return SquareSet((b & ~FileH) >> 7);
-    case 3: return SquareSet((b & ~FileA) >> 9);
-    case 4: return SquareSet((b & ~FileA) >> 1);
-    case 5: return SquareSet(b << 8);
-    case 6: return SquareSet((b & ~FileH) << 1);
-    case 7: return SquareSet(b >> 8);
-    default: break;
-  }
+SquareSet ShiftSetByMailbox(SquareSet set, int direction) {
   SquareSet result;
   Square q;
   while (TakeHighest(set, q)) {

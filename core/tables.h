@@ -3,6 +3,8 @@
 // once by InitCoreTables at start-up and only read afterwards.
 #pragma once
 
+#include <cstdint>
+
 #include "core/types.h"
 
 namespace velmar {
@@ -71,6 +73,9 @@ extern SquareSet RayBeyond[8][64];
 extern int LineDirectionOfStepTable[23];
 inline int LineDirectionOfStep(int step) { return LineDirectionOfStepTable[step + 11]; }
 extern SquareSet LeaperAttacks[13][64];
+// LineDirectionTo[a][s]: the line direction (0..7) that leads from a towards
+// s when the two squares share a rank, file or diagonal; -1 otherwise.
+extern signed char LineDirectionTo[64][64];
 // Whether direction d runs towards higher square numbers.
 inline constexpr bool RayAscends[8] = {true, true, false, false, false, true, true, false};
 
@@ -79,6 +84,24 @@ void InitCoreTables();
 
 // The squares reached by one step of DirectionStep[direction] (0..15) from each
 // square of the set; steps off the board are dropped.
-SquareSet ShiftSet(SquareSet set, int direction);
+SquareSet ShiftSetByMailbox(SquareSet set, int direction);
+inline SquareSet ShiftSet(SquareSet set, int direction) {
+  // The eight line directions as word shifts; the masks drop the squares
+  // whose step would leave the board across the a- or h-file.
+  constexpr std::uint64_t FileA = 0x0101010101010101ULL;
+  constexpr std::uint64_t FileH = FileA << 7;
+  const std::uint64_t b = set.bits;
+  switch (direction) {
+    case 0: return SquareSet((b & ~FileA) << 7);
+    case 1: return SquareSet((b & ~FileH) << 9);
+    case 2: return SquareSet((b & ~FileH) >> 7);
+    case 3: return SquareSet((b & ~FileA) >> 9);
+    case 4: return SquareSet((b & ~FileA) >> 1);
+    case 5: return SquareSet(b << 8);
+    case 6: return SquareSet((b & ~FileH) << 1);
+    case 7: return SquareSet(b >> 8);
+    default: return ShiftSetByMailbox(set, direction);
+  }
+}
 
 }  // namespace velmar

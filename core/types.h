@@ -61,8 +61,10 @@ struct SquareSet {
   constexpr void Remove(Square s) { bits &= ~(std::uint64_t{1} << s); }
   constexpr bool Empty() const { return bits == 0; }
   constexpr int Count() const { return std::popcount(bits); }
-  // Highest member; only for a set known not to be empty.
-  constexpr Square Highest() const { return std::bit_width(bits) - 1; }
+  // Highest member; only for a set known not to be empty. For a non-zero
+  // word countl_zero is 63 minus the bit index, and the xor undoes it in
+  // one instruction.
+  constexpr Square Highest() const { return std::countl_zero(bits) ^ 63; }
 
   friend constexpr SquareSet operator|(SquareSet a, SquareSet b) { return SquareSet(a.bits | b.bits); }
   friend constexpr SquareSet operator&(SquareSet a, SquareSet b) { return SquareSet(a.bits & b.bits); }
@@ -80,8 +82,8 @@ struct SquareSet {
 // returns false and leaves the set alone when it is empty.
 constexpr bool TakeHighest(SquareSet& set, Square& out) {
   if (set.bits == 0) return false;
-  out = std::bit_width(set.bits) - 1;
-  set.bits &= ~(std::uint64_t{1} << out);
+  out = std::countl_zero(set.bits) ^ 63;
+  set.bits ^= std::uint64_t{1} << out;  // the bit is known to be set
   return true;
 }
 
@@ -102,6 +104,8 @@ constexpr bool TakeHighest(SquareSet& set, Square& out) {
 //                                is IsCastling (the king's move of castling)
 //   bit 25      Special          castling: long; capture: en passant;
 //                                other pawn move: two-square advance
+//   bit 26..31  always clear, so that the record is one fully defined word
+//               that the hot paths read and write whole
 struct MoveRecord {
   std::uint32_t From : 6 = 0;
   std::uint32_t To : 6 = 0;
@@ -115,6 +119,7 @@ struct MoveRecord {
   std::uint32_t IsPromotion : 1 = 0;
   std::uint32_t PromotionKind : 2 = 0;
   std::uint32_t Special : 1 = 0;
+  std::uint32_t Unused : 6 = 0;
 
   // Meaningful only when IsPromotion is clear.
   constexpr bool IsCastling() const { return PromotionKind & 1; }
@@ -123,5 +128,15 @@ struct MoveRecord {
   constexpr bool IsNull() const { return AffectsCastling && IsPromotion && !IsCapture; }
 };
 static_assert(sizeof(MoveRecord) == 4);
+
+// The bits of the packed word, for code that reads or builds it whole.
+namespace move_bits {
+constexpr std::uint32_t IsCapture = 1u << 16;
+constexpr std::uint32_t AffectsCastling = 1u << 17;
+constexpr std::uint32_t GivesCheck = 1u << 18;
+constexpr std::uint32_t Illegal = 1u << 20;
+constexpr std::uint32_t IsPromotion = 1u << 22;
+constexpr std::uint32_t Special = 1u << 25;
+}  // namespace move_bits
 
 }  // namespace velmar

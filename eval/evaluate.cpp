@@ -1,17 +1,17 @@
 #include "eval/evaluate.h"
 
+#include <bit>
 #include <cstdint>
 
+#include "core/io.h"
+#include "core/move_description.h"
 #include "core/position.h"
+#include "core/search_state.h"
 #include "core/switches.h"
 #include "core/tables.h"
-#include "eval/variables.h"
-#include "search/search.h"
-#include "search/trace.h"
+#include "core/variables.h"
 
 namespace velmar {
-
-int MaxPositional = -16383;
 
 namespace {
 
@@ -49,10 +49,12 @@ std::uint64_t ShiftForward(std::uint64_t b, int forward) {
 
 int PieceMobility(Piece a, Piece b) {
   // At most 64 squares attacking at most 27 squares each: far inside the range.
-  SquareSet pieces = Pos.PieceSquares[a] | Pos.PieceSquares[b];
+  // A sum: the squares may be taken in any order, and lowest first is the
+  // cheapest walk.
   int sum = 0;
-  Square q;
-  while (TakeHighest(pieces, q)) sum += Pos.AttacksFrom[q].Count();
+  for (std::uint64_t walk = (Pos.PieceSquares[a] | Pos.PieceSquares[b]).bits; walk != 0; walk &= walk - 1) {
+    sum += Pos.AttacksFrom[static_cast<unsigned>(std::countr_zero(walk))].Count();
+  }
   return sum;
 }
 
@@ -67,7 +69,11 @@ int RookScore(SquareSet rooks, SquareSet seventhRank) {
   return static_cast<int>(ClampScore(r + n * n * ev.FRK7TH));
 }
 
-int PawnScore(SquareSet pawns, int forward, int startRank) {
+namespace {
+
+// The pawn term with every partial sum pinned to the score range, for weights
+// so large that a sum could leave it.
+int PawnScoreClamped(SquareSet pawns, int forward, int startRank) {
   const EvaluationVariableSet& ev = EvaluationVariables;
   const std::uint64_t p = pawns.bits;
   std::int64_t t = ClampScore(std::int64_t{ev.FPFLNX} * SquareSet(ShiftTowardsFileA(p) & p).Count());
@@ -84,6 +90,42 @@ int PawnScore(SquareSet pawns, int forward, int startRank) {
   return static_cast<int>(t);
 }
 
+// With every pawn weight within -32..31 and the start rank on the board, no
+// partial sum of the pawn term can leave the score range: at most 64 pawns,
+// each adding at most 31 for each of its four counts and 7 * 31 for its
+// advance, make 64 * 341 = 21824. The exact sum then equals the pinned one.
+bool PawnWeightsSmall(const EvaluationVariableSet& ev) {
+  auto biased = [](std::int32_t weight) { return static_cast<std::uint32_t>(weight) + 32; };
+  std::uint32_t bits = biased(ev.FPFLNX) | biased(ev.FPCONN) | biased(ev.FPBLOK);
+  for (std::int32_t weight : ev.PawnAdvanceWeight) bits |= biased(weight);
+  return bits < 64;
+}
+
+// The pawn term in plain integers, for small weights. Without pinning, the
+// order of the additions does not matter.
+int PawnScoreSmallWeights(std::uint64_t p, int forward, int startRank) {
+  const EvaluationVariableSet& ev = EvaluationVariables;
+  const std::uint64_t occupied = ~Pos.PieceSquares[Empty].bits;
+  int t = ev.FPFLNX * std::popcount(ShiftTowardsFileA(p) & p) + ev.FPCONN * std::popcount(ShiftUpLeft(p) & p) +
+          ev.FPCONN * std::popcount(ShiftUpRight(p) & p) - ev.FPBLOK * std::popcount(ShiftForward(p, forward) & occupied);
+  // A pawn on its starting rank adds nothing to the advance.
+  for (std::uint64_t walk = p & ~RankSquares[startRank].bits; walk != 0; walk &= walk - 1) {
+    const unsigned q = static_cast<unsigned>(std::countr_zero(walk));
+    const int distance = startRank - static_cast<int>(q >> 3);
+    t += ev.PawnAdvanceWeight[q & 7] * (distance < 0 ? -distance : distance);
+  }
+  return t;
+}
+
+}  // namespace
+
+int PawnScore(SquareSet pawns, int forward, int startRank) {
+  if (startRank >= 0 && startRank < 8 && PawnWeightsSmall(EvaluationVariables)) {
+    return PawnScoreSmallWeights(pawns.bits, forward, startRank);
+  }
+  return PawnScoreClamped(pawns, forward, startRank);
+}
+
 int KingScore(SquareSet kings, SquareSet pawns) {
   const EvaluationVariableSet& ev = EvaluationVariables;
   std::int64_t k = (kings & SanctuarySquares).Empty() ? 0 : ev.FKSANQ;
@@ -94,7 +136,9 @@ int KingScore(SquareSet kings, SquareSet pawns) {
   return static_cast<int>(k);
 }
 
-void EVALU8() {
+// The term routines are inlined into the evaluation (they run at every
+// quiescence node); the public ones stay callable on their own.
+[[gnu::flatten]] void EVALU8() {
   const EvaluationVariableSet& ev = EvaluationVariables;
   const int ply = Pos.Ply;
   const int s = ColourSign[Pos.SideToMove];
@@ -109,7 +153,9 @@ void EVALU8() {
     const SquareSet* sq = Pos.PieceSquares;
     const std::int64_t major = PieceMobility(WhiteRook, WhiteQueen) - PieceMobility(BlackRook, BlackQueen);
     const std::int64_t rook = RookScore(sq[WhiteRook], RankSquares[6]) - RookScore(sq[BlackRook], RankSquares[1]);
-    const std::int64_t pawn = PawnScore(sq[WhitePawn], 5, 1) - PawnScore(sq[BlackPawn], 7, 6);
+    const std::int64_t pawn = PawnWeightsSmall(ev)
+                                  ? PawnScoreSmallWeights(sq[WhitePawn].bits, 5, 1) - PawnScoreSmallWeights(sq[BlackPawn].bits, 7, 6)
+                                  : PawnScoreClamped(sq[WhitePawn], 5, 1) - PawnScoreClamped(sq[BlackPawn], 7, 6);
     const std::int64_t minor = PieceMobility(WhiteBishop, WhiteKnight) - PieceMobility(BlackBishop, BlackKnight);
     const std::int64_t king = KingScore(sq[WhiteKing], sq[WhitePawn]) - KingScore(sq[BlackKing], sq[BlackPawn]);
     const std::int64_t w = ClampWord(ev.FWMAJM * major + ev.FWROOK * rook + ev.FWPAWN * pawn +
@@ -123,6 +169,16 @@ void EVALU8() {
   const int entry = SearchData.PlyMove[ply];
   if (Switches.TR) TraceEvaluation(static_cast<int>(v));
   Stack.MoveValues[entry] = static_cast<std::int32_t>(v);
+}
+
+void TraceEvaluation(int value) {
+  const int entry = SearchData.PlyMove[Pos.Ply];
+  WriteText(" EVALU8");
+  WriteNumber(Pos.Ply);
+  WriteNumber(Stack.MoveStackTop);
+  WriteNumber(entry);
+  WriteNumber(value);
+  MoveDescription(Stack.MoveRecords[entry]);
 }
 
 }  // namespace velmar

@@ -19,4 +19,8 @@ void GenerateToSquares(SquareSet destinations);
 void GenerateCaptures();
 void GenerateCastling();
 
+// Rebuilds and lists the root moves in MoveRecords[2 .. MoveStackTop - 1],
+// each flagged GivesCheck / Illegal.
+void ListRootMoves();
+
 }  // namespace velmar

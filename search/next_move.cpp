@@ -1,3 +1,4 @@
+#include <array>
 #include <cassert>
 #include <cstdint>
 
@@ -14,6 +15,13 @@ namespace velmar {
 
 namespace {
 
+// |PieceValue| of each piece code: the worth of a victim.
+constexpr std::array<int, 13> VictimValue = [] {
+  std::array<int, 13> values{};
+  for (int p = 0; p < 13; ++p) values[p] = PieceValue[p] < 0 ? -PieceValue[p] : PieceValue[p];
+  return values;
+}();
+
 // The capture stages' choice: the unsearched entry of the node's list whose
 // captured piece is worth most; the earliest wins a tie. 0 when none is left.
 int MostValuableVictim() {
@@ -25,7 +33,7 @@ int MostValuableVictim() {
   for (int i = base; i < top; ++i) {
     const MoveRecord& record = records[i];
     if (record.Searched) continue;
-    const int value = PieceValue[record.Captured] < 0 ? -PieceValue[record.Captured] : PieceValue[record.Captured];
+    const int value = VictimValue[record.Captured];
     if (value > chosenValue) {
       chosen = i;
       chosenValue = value;

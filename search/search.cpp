@@ -11,8 +11,6 @@
 
 namespace velmar {
 
-SearchState SearchData;
-
 namespace {
 
 constexpr int ScoreLimit = 32767;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/position.h"
+#include "core/search_state.h"
 #include "core/types.h"
 
 namespace velmar {
@@ -15,15 +16,6 @@ constexpr int StateCastling = 4;
 constexpr int StateFirstPass = 5;
 constexpr int StateFinalPass = 6;
 constexpr int Redo = 7;
-
-struct SearchState {
-  int PlyMove[MaxPly + 2];           // entry of the move that led to the node at each ply
-  int NodeValue[MaxPly + 4];         // [p + 2]: best so far at ply p; [0], [1]: root window
-  int BestMove[MaxPly + 1];          // entry that last improved each ply's node
-  MoveRecord KillerMove[MaxPly + 1];  // last non-capture that improved a node at each ply
-  int IterationDepth;                // full-width depth of the current iteration
-};
-extern SearchState SearchData;
 
 // Searches the rebuilt position; returns the entry of the chosen root move.
 int Search();

@@ -1,16 +1,14 @@
 // Describing moves in words and the items of the search trace.
 #pragma once
 
+#include "core/move_description.h"
 #include "core/types.h"
+#include "eval/evaluate.h"
 
 namespace velmar {
 
-// Writes the description of a move record, ending with a period and a new line.
-void MoveDescription(MoveRecord record);
-
 // The trace items; callers test the switches, these only write.
-// " EVALU8" Ply MoveStackTop PlyMove[Ply] value, then the move's description.
-void TraceEvaluation(int value);
+// " EVALU8" (TraceEvaluation) belongs to the evaluation and is declared there.
 // " Select" Ply NodeState[Ply] entry, then the move's description.
 void TraceSelect(int entry);
 // " Select" Ply " END." and a new line.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
 #include "core/tables.h"
 
 namespace velmar {
@@ -32,6 +35,31 @@ TEST_F(TablesTest, TakeHighestWalksDownwardAndStopsOnEmpty) {
   std::vector<Square> seen;
   while (TakeHighest(three, out)) seen.push_back(out);
   EXPECT_EQ(seen, (std::vector<Square>{63, 28, 0}));
+}
+
+// The hot paths read and build the move record as one word: the fields must
+// lie where the layout drawn in types.h puts them, and the word must be fully
+// defined.
+TEST(MoveRecordTest, FieldsLieWhereTheWordIsReadAndBuilt) {
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(MoveRecord{}), std::uint32_t{Empty} << 12);
+  MoveRecord m{};
+  m.From = 12;
+  m.To = 28;
+  m.Captured = BlackKnight;
+  m.IsCapture = 1;
+  m.AffectsCastling = 1;
+  m.GivesCheck = 1;
+  m.Illegal = 1;
+  m.IsPromotion = 1;
+  m.Special = 1;
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(m), 12u | 28u << 6 | 8u << 12 | move_bits::IsCapture |
+                                                 move_bits::AffectsCastling | move_bits::GivesCheck |
+                                                 move_bits::Illegal | move_bits::IsPromotion | move_bits::Special);
+  const MoveRecord back = std::bit_cast<MoveRecord>(std::uint32_t{5u | 6u << 6 | std::uint32_t{Empty} << 12});
+  EXPECT_EQ(back.From, 5u);
+  EXPECT_EQ(back.To, 6u);
+  EXPECT_EQ(back.Captured, std::uint32_t{Empty});
+  EXPECT_EQ(back.IsCapture, 0u);
 }
 
 TEST_F(TablesTest, ShiftSetDropsStepsOffTheBoard) {

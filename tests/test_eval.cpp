@@ -84,6 +84,31 @@ TEST_F(EvalTest, PawnStructureCounts) {
   }
 }
 
+TEST_F(EvalTest, PawnTermAtTheEdgesOfSmallWeights) {
+  // Pawns a4, b4, b3: one side-by-side pair, one diagonal pair, b3 blocked,
+  // advances 2 + 2 + 1. With every pawn weight W the term is
+  // W + W - W + 5 W = 6 W, whether or not the sums are pinned on the way.
+  Setup("k7/8/8/8/PP6/1P6/8/7K w - - 0 1");
+  EvaluationVariableSet& ev = EvaluationVariables;
+  for (const std::int32_t weight : {31, -32, 32, -33}) {
+    SCOPED_TRACE(weight);
+    ev.FPFLNX = ev.FPCONN = ev.FPBLOK = weight;
+    for (std::int32_t& advance : ev.PawnAdvanceWeight) advance = weight;
+    EXPECT_EQ(PawnScore(Pos.PieceSquares[WhitePawn], 5, 1), 6 * weight);
+  }
+}
+
+TEST_F(EvalTest, PawnTermPinsEveryPartialSumOfLargeWeights) {
+  // Pawns a4, b4, c4 and a knight on c5: two side-by-side pairs make 40000,
+  // pinned to 32767 before the blocked c-pawn takes 20000 off again.
+  Setup("k7/8/8/2n5/PPP5/8/8/7K w - - 0 1");
+  EvaluationVariableSet& ev = EvaluationVariables;
+  ev.FPFLNX = 20000;
+  ev.FPBLOK = 20000;
+  for (std::int32_t& advance : ev.PawnAdvanceWeight) advance = 0;
+  EXPECT_EQ(PawnScore(Pos.PieceSquares[WhitePawn], 5, 1), 32767 - 20000);
+}
+
 TEST_F(EvalTest, BlackPawnsAdvanceDownTheBoard) {
   // A Black pawn on e5 has come two ranks from rank index 6; d4 ahead of it is empty.
   Setup("k7/8/8/4p3/8/8/8/7K b - - 0 1");

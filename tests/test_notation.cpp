@@ -7,6 +7,7 @@
 #include "core/position.h"
 #include "core/tables.h"
 #include "game/game.h"
+#include "movegen/movegen.h"
 #include "test_play_support.h"
 
 namespace velmar {

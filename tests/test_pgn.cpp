@@ -22,6 +22,7 @@
 #include "core/tables.h"
 #include "game/game.h"
 #include "game/pgn.h"
+#include "movegen/movegen.h"
 #include "tests/core_fixture.h"
 
 namespace velmar {

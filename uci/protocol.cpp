@@ -15,6 +15,7 @@
 #include "core/tables.h"
 #include "eval/evaluate.h"
 #include "eval/variables.h"
+#include "movegen/movegen.h"
 #include "search/limits.h"
 #include "search/search.h"
 #include "uci/uci.h"

@@ -1,8 +1,9 @@
 #include "core/io.h"
+#include "core/move_description.h"
 #include "core/position.h"
 #include "core/switches.h"
 #include "core/tables.h"
-#include "search/trace.h"
+#include "movegen/movegen.h"
 #include "ui/commands.h"
 
 namespace velmar {

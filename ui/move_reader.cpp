@@ -5,6 +5,7 @@
 #include "core/tables.h"
 #include "game/game.h"
 #include "game/pgn.h"
+#include "movegen/movegen.h"
 #include "ui/commands.h"
 
 namespace velmar {

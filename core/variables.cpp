@@ -1,4 +1,4 @@
-#include "eval/variables.h"
+#include "core/variables.h"
 
 namespace velmar {
 

@@ -1,0 +1,175 @@
+// The five board-change primitives. Each keeps the attack maps exact at a
+// cost proportional to the attack relations that actually change. They run
+// several times for every move made and unmade, so they are inline: each
+// works on the sets in registers and touches every map word once.
+#pragma once
+
+#include <bit>
+#include <cassert>
+#include <cstdint>
+
+#include "core/position.h"
+#include "core/tables.h"
+
+namespace velmar {
+namespace board_change {
+
+using Word = std::uint64_t;
+
+constexpr Word Bit(Square s) { return Word{1} << s; }
+
+// Whether line direction d (0..7) runs towards higher square numbers: 0, 1, 5, 6.
+constexpr bool Ascends(int d) { return (0x63u >> d) & 1; }
+
+// The ray from s (exclusive) along line direction d, up to and including the
+// first occupied square, or to the edge. The nearest blocker is the lowest
+// square of an ascending ray and the highest of a descending one; the extra
+// bit (63 or 0) stands in when there is none and has nothing beyond it.
+[[gnu::always_inline]] inline Word RayUpToBlocker(int d, Square s, Word occupied) {
+  const Word ray = RayBeyond[d][s].bits;
+  const Word blockers = ray & occupied;
+  const Square up = std::countr_zero(blockers | Bit(63));
+  const Square down = std::countl_zero(blockers | 1) ^ 63;
+  return ray ^ RayBeyond[d][Ascends(d) ? up : down].bits;
+}
+
+inline Word RookRays(Square s, Word occupied) {
+  return RayUpToBlocker(4, s, occupied) | RayUpToBlocker(5, s, occupied) | RayUpToBlocker(6, s, occupied) |
+         RayUpToBlocker(7, s, occupied);
+}
+
+inline Word BishopRays(Square s, Word occupied) {
+  return RayUpToBlocker(0, s, occupied) | RayUpToBlocker(1, s, occupied) | RayUpToBlocker(2, s, occupied) |
+         RayUpToBlocker(3, s, occupied);
+}
+
+// The squares of the rooks, bishops and queens of both colours.
+inline Word SliderSquares() {
+  const SquareSet* pieces = Pos.PieceSquares;
+  return (pieces[WhiteRook] | pieces[WhiteBishop] | pieces[WhiteQueen] | pieces[BlackRook] | pieces[BlackBishop] |
+          pieces[BlackQueen])
+      .bits;
+}
+
+// The walks below visit a word's squares lowest first: updates of the attack
+// maps commute, so their order is free, and without the newer bit-manipulation
+// instructions this walk is the cheapest (scan, and clear with x & (x - 1)).
+
+// Removes `attacker` from AttacksTo of every square of `squares`; returns the
+// squares that no piece of colour c (whose squares are `own`) attacks now.
+[[gnu::always_inline]] inline Word WithdrawAttacker(Square attacker, Word squares, Word own) {
+  const Word keep = ~Bit(attacker);
+  Word lost = 0;
+  for (Word walk = squares; walk != 0; walk &= walk - 1) {
+    const unsigned t = static_cast<unsigned>(std::countr_zero(walk));
+    const Word to = Pos.AttacksTo[t].bits & keep;
+    Pos.AttacksTo[t].bits = to;
+    if ((to & own) == 0) lost |= walk & (0 - walk);
+  }
+  return lost;
+}
+
+[[gnu::always_inline]] inline void AddAttacker(Square attacker, Word squares) {
+  const Word bit = Bit(attacker);
+  for (Word walk = squares; walk != 0; walk &= walk - 1) {
+    Pos.AttacksTo[static_cast<unsigned>(std::countr_zero(walk))].bits |= bit;
+  }
+}
+
+}  // namespace board_change
+
+[[gnu::always_inline]] inline void PutPiece(Square s, Piece p) {
+  Pos.PieceSquares[Empty].Remove(s);
+  Pos.PieceSquares[p].Add(s);
+  Pos.ColourSquares[PieceColour[p]].Add(s);
+  Plies.PlyOccupied[Pos.Ply].Add(s);
+  Pos.Board[s] = p;
+}
+
+[[gnu::always_inline]] inline void AddAttacks(Square s) {
+  using namespace board_change;
+  const Piece p = Pos.Board[s];
+  Word attacks;
+  if (!IsSlider[p]) {
+    // Pawns, knights and kings attack a fixed pattern whatever stands around.
+    attacks = LeaperAttacks[p][s].bits;
+  } else {
+    const Word occupied = ~Pos.PieceSquares[Empty].bits;
+    const int type = PieceType[p];
+    if (type == Rook) {
+      attacks = RookRays(s, occupied);
+    } else if (type == Bishop) {
+      attacks = BishopRays(s, occupied);
+    } else {
+      attacks = RookRays(s, occupied) | BishopRays(s, occupied);
+    }
+  }
+  const Word from = Pos.AttacksFrom[s].bits | attacks;
+  Pos.AttacksFrom[s].bits = from;
+  Pos.AttackedBy[PieceColour[p]].bits |= from;
+  AddAttacker(s, attacks);
+}
+
+[[gnu::always_inline]] inline void RemovePiece(Square s) {
+  using namespace board_change;
+  const Piece p = Pos.Board[s];
+  const Colour c = PieceColour[p];
+  const Word attacked = Pos.AttacksFrom[s].bits;
+  Pos.AttacksFrom[s] = SquareSet();
+  // The piece itself is still among its colour's squares, but it no longer
+  // attacks anything.
+  Pos.AttackedBy[c].bits &= ~WithdrawAttacker(s, attacked, Pos.ColourSquares[c].bits);
+  Pos.PieceSquares[p].Remove(s);
+  Pos.ColourSquares[c].Remove(s);
+  Plies.PlyOccupied[Pos.Ply].Remove(s);
+  Pos.PieceSquares[Empty].Add(s);
+  Pos.Board[s] = Empty;
+}
+
+namespace board_change {
+
+// BlockRays for the given sliders among the attackers of s (below).
+[[gnu::always_inline]] inline void BlockRaysOf(Square s, Word attackers) {
+  const Word occupied = ~Pos.PieceSquares[Empty].bits;
+  for (Word walk = attackers; walk != 0; walk &= walk - 1) {
+    const unsigned a = static_cast<unsigned>(std::countr_zero(walk));
+    const int d = LineDirectionTo[a][s];
+    assert(d >= 0 && "a slider attacks only along its lines");
+    const Colour c = PieceColour[Pos.Board[a]];
+    const Word ray = RayUpToBlocker(d, s, occupied);
+    Pos.AttacksFrom[a].bits &= ~ray;
+    Pos.AttackedBy[c].bits &= ~WithdrawAttacker(a, ray, Pos.ColourSquares[c].bits);
+  }
+}
+
+// ExtendRays for the given sliders among the attackers of s (below).
+[[gnu::always_inline]] inline void ExtendRaysOf(Square s, Word attackers) {
+  const Word occupied = ~Pos.PieceSquares[Empty].bits;
+  for (Word walk = attackers; walk != 0; walk &= walk - 1) {
+    const unsigned a = static_cast<unsigned>(std::countr_zero(walk));
+    const int d = LineDirectionTo[a][s];
+    assert(d >= 0 && "a slider attacks only along its lines");
+    const Word ray = RayUpToBlocker(d, s, occupied);
+    Pos.AttacksFrom[a].bits |= ray;
+    Pos.AttackedBy[PieceColour[Pos.Board[a]]].bits |= ray;
+    AddAttacker(a, ray);
+  }
+}
+
+}  // namespace board_change
+
+// Shortens the sliding rays through s, just occupied, so that they end at s.
+// The rays of different attackers beyond s never share a square (of two
+// sliders on one line on the same side of s the nearer hides the other), so
+// the attackers may be taken in any order. Knights, kings and pawns among the
+// attackers have no ray to shorten.
+[[gnu::always_inline]] inline void BlockRays(Square s) {
+  board_change::BlockRaysOf(s, Pos.AttacksTo[s].bits & board_change::SliderSquares());
+}
+
+// Lengthens the sliding rays that ended at s, just emptied, past s.
+[[gnu::always_inline]] inline void ExtendRays(Square s) {
+  board_change::ExtendRaysOf(s, Pos.AttacksTo[s].bits & board_change::SliderSquares());
+}
+
+}  // namespace velmar

@@ -1,0 +1,8 @@
+#include "core/search_state.h"
+
+namespace velmar {
+
+SearchState SearchData;
+int MaxPositional = -16383;
+
+}  // namespace velmar

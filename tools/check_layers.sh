@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Checks that every dependency between the subsystem folders points down the
+# layers: core at the bottom; movegen and eval on core; search on those; the
+# console program (game, ui) on all of them; the UCI front-end on everything.
+# Each folder's #include lines may name only the folders listed for it.
+#
+#   tools/check_layers.sh [SOURCE_DIR]
+set -euo pipefail
+cd "${1:-$(dirname "$0")/..}"
+
+declare -A allowed=(
+  [core]="core"
+  [movegen]="core movegen"
+  [eval]="core eval"
+  [search]="core movegen eval search"
+  [game]="core movegen eval search game ui"
+  [ui]="core movegen eval search game ui"
+  [uci]="core movegen eval search game ui uci"
+)
+folders="core movegen eval search game ui uci"
+
+status=0
+for folder in $folders; do
+  [ -d "$folder" ] || continue
+  # Every project include of the folder's sources: file:line:#include "dir/...
+  while IFS= read -r line; do
+    target=$(sed -E 's/.*#[[:space:]]*include[[:space:]]*"([a-z_]+)\/.*/\1/' <<<"$line")
+    case " $folders " in *" $target "*) ;; *) continue ;; esac
+    case " ${allowed[$folder]} " in
+      *" $target "*) ;;
+      *)
+        echo "layering: $folder/ reaches up to $target/: $line"
+        status=1
+        ;;
+    esac
+  done < <(grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z_]+/' "$folder"/*.h "$folder"/*.cpp 2>/dev/null || true)
+done
+if [ "$status" -eq 0 ]; then echo "layering: every include points down the layers"; fi
+exit "$status"
