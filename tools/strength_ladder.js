@@ -293,12 +293,15 @@ function printSummary(file) {
     let weights = 0
     let sum = 0
     for (const r of steps) {
-      const w = 1 / ((r.eloHigh - r.eloLow) / 2) ** 2
-      weights += w
-      sum += w * r.rating
+      // A step of all wins, all draws or all losses has no spread to weigh by.
+      const error = (r.eloHigh - r.eloLow) / 2
+      if (!(error > 0)) continue
+      weights += 1 / error ** 2
+      sum += r.rating / error ** 2
     }
     const games = steps.reduce((a, r) => a + r.games, 0)
-    console.log(`| ${key} | ${games} | ${(sum / weights).toFixed(0)} ± ${Math.sqrt(1 / weights).toFixed(0)} |`)
+    console.log(`| ${key} | ${games} | ` +
+      (weights > 0 ? `${(sum / weights).toFixed(0)} ± ${Math.sqrt(1 / weights).toFixed(0)}` : '-') + ' |')
   }
 }
 
