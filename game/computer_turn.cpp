@@ -1,8 +1,7 @@
 // The computer's turn: search, then play and show the chosen move, or report
 // the end of the game when the side to move has no legal move.
-#include <signal.h>
-
 #include <cassert>
+#include <csignal>
 
 #include "core/io.h"
 #include "core/position.h"
@@ -18,26 +17,29 @@ namespace {
 
 // Ctrl-C during the search stops it, and the best move so far is played;
 // anywhere else it keeps its usual action (normally: end the program).
-struct sigaction interruptBefore;
+// The C library's signal() keeps the handler installed and restarts a read
+// it interrupts (the pause of the listings), so that read goes on.
+using InterruptHandler = void (*)(int);
+InterruptHandler interruptBefore = SIG_DFL;
 bool interruptCaught = false;
 
 void OnInterrupt(int) { SearchInterrupted = 1; }
 
 void CatchInterrupt() {
   SearchInterrupted = 0;
+  const InterruptHandler before = std::signal(SIGINT, OnInterrupt);
+  if (before == SIG_ERR) return;
   // A program started with interrupts ignored (in the background) keeps them so.
-  struct sigaction current;
-  if (sigaction(SIGINT, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
-  struct sigaction action = {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  // A read in progress (the pause of the listings) goes on, not fails.
-  action.sa_flags = SA_RESTART;
-  interruptCaught = sigaction(SIGINT, &action, &interruptBefore) == 0;
+  if (before == SIG_IGN) {
+    std::signal(SIGINT, SIG_IGN);
+    return;
+  }
+  interruptBefore = before;
+  interruptCaught = true;
 }
 
 void ReleaseInterrupt() {
-  if (interruptCaught) sigaction(SIGINT, &interruptBefore, nullptr);
+  if (interruptCaught) std::signal(SIGINT, interruptBefore);
   interruptCaught = false;
 }
 

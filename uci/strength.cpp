@@ -8,14 +8,17 @@ namespace velmar::uci {
 namespace {
 
 // clang-format off
-// Provisional guesses, to be replaced by the ladder's measurements.
-constexpr std::array<StrengthPoint, 6> Measured{{
-    {1100,    1000},
-    {1300,    3000},
-    {1500,   10000},
-    {1700,   25000},
-    {1800,   50000},
-    {1900,  100000},
+// Measured against stockfish held to fixed ratings (tools/strength_ladder.sh):
+// the rating that each budget played at, on stockfish's UCI_Elo scale, each
+// from 300 to 600 games (95% intervals of 30 to 42 points).
+constexpr std::array<StrengthPoint, 7> Measured{{
+    {1087,     100},
+    {1300,    1000},
+    {1377,    3000},
+    {1457,   10000},
+    {1553,   25000},
+    {1629,  100000},
+    {1696,  300000},
 }};
 // clang-format on
 

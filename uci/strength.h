@@ -9,11 +9,11 @@ namespace velmar::uci {
 
 // The range of ratings the measurements cover; requests outside it are
 // clamped to its ends.
-constexpr int MinCalibratedElo = 1100;
-constexpr int MaxCalibratedElo = 1900;
+constexpr int MinCalibratedElo = 1087;
+constexpr int MaxCalibratedElo = 1696;
 // The rating of the default budget, so that limiting the strength without
 // naming a rating leaves the play as it was.
-constexpr int DefaultElo = 1700;
+constexpr int DefaultElo = 1553;
 
 // One measured point: the budget that plays at this rating.
 struct StrengthPoint {

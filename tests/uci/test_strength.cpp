@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "eval/variables.h"
 #include "uci/strength.h"
 
 namespace {
@@ -25,6 +26,16 @@ TEST(UciStrength, TableSpansTheCalibratedRange) {
 
 TEST(UciStrength, ExactAtTheMeasuredPoints) {
   for (const StrengthPoint& point : StrengthTable()) EXPECT_EQ(NodeBudgetForElo(point.Elo), point.Nodes) << point.Elo;
+}
+
+// Limiting the strength at the default rating keeps the default budget.
+TEST(UciStrength, DefaultRatingIsTheDefaultBudget) {
+  const velmar::VariableEntry* budget = nullptr;
+  for (const velmar::VariableEntry& entry : velmar::VariableTable) {
+    if (entry.Field == &velmar::EvaluationVariableSet::FNODEL) budget = &entry;
+  }
+  ASSERT_NE(budget, nullptr);
+  EXPECT_EQ(NodeBudgetForElo(DefaultElo), budget->Default);
 }
 
 TEST(UciStrength, ClampsOutsideTheRange) {
