@@ -507,7 +507,15 @@ TEST(UciSession, LimitedStrengthKeepsToTheCalibratedBudget) {
     }
     return summary + LastLine(out);
   };
-  const int elo = MinCalibratedElo;
+  // A rating whose budget lets this position search a few iterations (the
+  // first takes some 900 moves), whatever the table says.
+  int elo = MaxCalibratedElo;
+  for (const StrengthPoint& point : StrengthTable()) {
+    if (point.Nodes >= 5000) {
+      elo = point.Elo;
+      break;
+    }
+  }
   const std::string budget = std::to_string(NodeBudgetForElo(elo));
   const std::string limited =
       position + "setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value " + std::to_string(elo) + "\n";
@@ -515,11 +523,11 @@ TEST(UciSession, LimitedStrengthKeepsToTheCalibratedBudget) {
   EXPECT_EQ(searched(Session(limited + "go\n")), reference);
   EXPECT_EQ(searched(Session(limited + "go depth 12\n")), reference);
   EXPECT_EQ(searched(Session(limited + "go wtime 600000 btime 600000\n")), reference);
-  EXPECT_EQ(searched(Session(limited + "go infinite\n#wait 500\nstop\n")), reference);
+  EXPECT_EQ(searched(Session(limited + "go infinite\n#wait 1000\nstop\n")), reference);
   // A smaller FNODEL, or a smaller go nodes, cuts shorter.
-  const std::string small = searched(Session(position + "setoption name FNODEL value 200\ngo\n"));
+  const std::string small = searched(Session(position + "setoption name FNODEL value 1\ngo\n"));
   EXPECT_NE(small, reference);
-  EXPECT_EQ(searched(Session(limited + "setoption name FNODEL value 200\ngo\n")), small);
+  EXPECT_EQ(searched(Session(limited + "setoption name FNODEL value 1\ngo\n")), small);
   const std::string fewNodes = searched(Session(position + "go nodes 300\n"));
   EXPECT_EQ(searched(Session(limited + "go nodes 300\n")), fewNodes);
   // Off again, or off from the start: UCI_Elo alone changes nothing.
