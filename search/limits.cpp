@@ -20,6 +20,7 @@ void ClearSearchLimits() {
   Limits.HasSoftDeadline = false;
   Limits.MaxDepth = 0;
   Limits.IterationDone = nullptr;
+  Limits.ScoreDraws = false;
   Limits.WalkCut = false;
   Limits.PollCounter = 0;
 }

@@ -28,6 +28,9 @@ struct SearchLimitSet {
   int MaxDepth = 0;
   // Called after each completed iteration with its depth.
   void (*IterationDone)(int depth) = nullptr;
+  // Draws by repetition and the fifty-move rule are scored (search/draws.h;
+  // BeginDrawWatch first). Independent of Active.
+  bool ScoreDraws = false;
 
   // Set by the search: the last iteration was cut short.
   bool WalkCut = false;
