@@ -1,0 +1,42 @@
+#include "uci/output.h"
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "core/io.h"
+#include "core/position.h"
+#include "uci/uci.h"
+
+namespace velmar::uci {
+
+namespace {
+
+constexpr int MateValue = 32767;
+
+std::mutex outputLock;
+
+}  // namespace
+
+void SendLine(std::string_view text) {
+  std::lock_guard<std::mutex> lock(outputLock);
+  WriteText(text);
+  NewLine();
+  FlushOutput();
+}
+
+void SendInfo(std::string_view text) { SendLine("info string " + std::string(text)); }
+
+std::string ScoreText(int value) {
+  const int magnitude = value < 0 ? -value : value;
+  const int distance = MateValue - magnitude;
+  if (distance >= 0 && distance <= 64 * (MaxPly + 1) && distance % 64 == 0) {
+    // The mated node lies `plies` below the root: odd when the side to move mates.
+    const int plies = distance / 64;
+    const int moves = (plies + 1) / 2;
+    return "mate " + std::to_string(value < 0 ? -moves : moves);
+  }
+  return "cp " + std::to_string(std::int64_t{value} * 100 / 64);
+}
+
+}  // namespace velmar::uci
