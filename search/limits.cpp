@@ -21,6 +21,7 @@ void ClearSearchLimits() {
   Limits.MaxDepth = 0;
   Limits.IterationDone = nullptr;
   Limits.ScoreDraws = false;
+  Limits.AfterEvaluation = nullptr;
   Limits.WalkCut = false;
   Limits.PollCounter = 0;
 }

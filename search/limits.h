@@ -31,6 +31,9 @@ struct SearchLimitSet {
   // Draws by repetition and the fifty-move rule are scored (search/draws.h;
   // BeginDrawWatch first). Independent of Active.
   bool ScoreDraws = false;
+  // Called after every static evaluation, at Pos.Ply, to adjust the value
+  // just stored in MoveValues[PlyMove[Ply]]. Independent of Active.
+  void (*AfterEvaluation)() = nullptr;
 
   // Set by the search: the last iteration was cut short.
   bool WalkCut = false;

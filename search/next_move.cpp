@@ -54,7 +54,7 @@ void Prelim() {
   for (int i = 2; i < top; ++i) {
     if (MakeMove(Stack.MoveRecords[i])) {
       SearchData.PlyMove[Pos.Ply] = i;
-      EVALU8();
+      EvaluateNode();
     }
     UnmakeMove(Stack.MoveRecords[i]);
   }
@@ -148,7 +148,7 @@ bool NextMove() {
           break;
         }
         // Quiescence: the static value stands in as a first child's value.
-        EVALU8();
+        EvaluateNode();
         SearchData.PlyMove[ply + 1] = 1;
         SearchData.NodeValue[ply + 3] = -Stack.MoveValues[SearchData.PlyMove[ply]];
         if (Minmax(ply)) return NodeFinished();

@@ -100,7 +100,7 @@ int Search() {
   SearchData.BestMove[0] = 1;
   Stack.MoveRecords[1] = LastMove;
   SearchData.PlyMove[Pos.Ply] = 1;
-  EVALU8();
+  EvaluateNode();
   SetWindow(Stack.MoveValues[1]);
   SearchData.IterationDepth = 1;
 

@@ -3,6 +3,8 @@
 
 #include "core/position.h"
 #include "core/types.h"
+#include "eval/evaluate.h"
+#include "search/limits.h"
 
 namespace velmar {
 
@@ -24,6 +26,12 @@ struct SearchState {
   int IterationDepth;                // full-width depth of the current iteration
 };
 extern SearchState SearchData;
+
+// EVALU8, followed by a front-end's addition when one is set.
+inline void EvaluateNode() {
+  EVALU8();
+  if (Limits.AfterEvaluation != nullptr) Limits.AfterEvaluation();
+}
 
 // Searches the rebuilt position; returns the entry of the chosen root move.
 int Search();

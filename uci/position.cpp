@@ -9,10 +9,40 @@
 #include "core/tables.h"
 #include "uci/output.h"
 #include "uci/text.h"
+#include "uci/uci.h"
 
 namespace velmar::uci {
 
+GameHistoryState GameHistory;
+
 namespace {
+
+// The half-move field of a FEN that ReadFen has accepted: 0 when missing.
+int HalfMoveClock(std::string_view fen) {
+  const std::vector<std::string_view> fields = Tokens(fen);
+  if (fields.size() < 5) return 0;
+  int clock = 0;
+  for (char c : fields[4]) clock = clock * 10 + (c - '0');
+  return clock;
+}
+
+// Before `move` is played in the game position (rebuilt at ply 0): an
+// irreversible move starts the history again, any other one adds the
+// position it leaves.
+void RecordMoveInHistory(MoveRecord move) {
+  const bool irreversible = move.IsCapture || move.IsPromotion || PieceType[Pos.Board[move.From]] == Pawn;
+  if (irreversible) {
+    ResetGameHistory(0);
+    return;
+  }
+  GameHistoryState& history = GameHistory;
+  if (history.Count == DrawHistoryLimit) {
+    for (int i = 1; i < DrawHistoryLimit; ++i) history.Keys[i - 1] = history.Keys[i];
+    history.Count -= 1;
+  }
+  history.Keys[history.Count++] = PositionKey(0);
+  if (history.Clock < 1000000) history.Clock += 1;
+}
 
 // Finds a coordinate move among the legal moves of the game position.
 std::optional<MoveRecord> FindMove(std::string_view text) {
@@ -98,6 +128,11 @@ bool CheckPosition(std::string& error) {
 
 }  // namespace
 
+void ResetGameHistory(int clock) {
+  GameHistory.Count = 0;
+  GameHistory.Clock = clock;
+}
+
 void SetPosition(const std::vector<std::string_view>& tokens) {
   std::size_t i = 1;
   const GameRecord savedGame = GamePosition;
@@ -124,6 +159,7 @@ void SetPosition(const std::vector<std::string_view>& tokens) {
     SendInfo("bad FEN (" + error + "); position unchanged");
     return;
   }
+  ResetGameHistory(HalfMoveClock(fen));
   if (i < tokens.size()) {
     if (tokens[i] != "moves") {
       SendInfo("expected moves after the position, found " + std::string(tokens[i]));
@@ -138,6 +174,7 @@ void SetPosition(const std::vector<std::string_view>& tokens) {
                std::string(tokens[i]) + "; the moves from there on are not played");
       return;
     }
+    RecordMoveInHistory(*move);
     PlayMove(*move);
   }
 }

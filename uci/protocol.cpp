@@ -99,6 +99,7 @@ void InitUci() {
   ClearSearchLimits();
   std::string error;
   ReadFen(StartFen, error);
+  ResetGameHistory(0);
 }
 
 bool HandleLine(std::string_view line) {
@@ -144,6 +145,7 @@ bool HandleLine(std::string_view line) {
   } else if (command == "ucinewgame") {
     std::string error;
     ReadFen(StartFen, error);
+    ResetGameHistory(0);
     SearchData = SearchState{};
   } else if (command == "position") {
     SetPosition(tokens);

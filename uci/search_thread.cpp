@@ -13,9 +13,12 @@
 #include "core/position.h"
 #include "core/tables.h"
 #include "eval/variables.h"
+#include "search/draws.h"
 #include "search/limits.h"
 #include "search/search.h"
+#include "uci/basic_mates.h"
 #include "uci/output.h"
+#include "uci/position.h"
 
 namespace velmar::uci {
 
@@ -131,6 +134,10 @@ void StartSearch(const GoRequest& request) {
   }
 
   RebuildPosition();
+  // The game's history makes repetitions and the fifty-move rule count.
+  BeginDrawWatch(GameHistory.Keys, GameHistory.Count, GameHistory.Clock);
+  Limits.ScoreDraws = true;
+  Limits.AfterEvaluation = AddBasicMateTerm;
   Control.MovesAtStart = Pos.MovesMadeUncapped;
   Control.Running = true;
   Control.Worker = std::thread(RunSearch);
