@@ -80,8 +80,20 @@ std::uint64_t PositionKey(int ply) {
     if (castle.Contains(CastleRookSquare[k])) rights |= 1 << k;
   }
   key ^= Keys[CastlingKeyBase + rights];
+  // An en-passant square counts only when a pawn of the side to move stands
+  // beside the pawn that passed it (a set-up position may name any square).
   const SquareSet enPassant = Plies.PlyEnPassant[ply];
-  if (!enPassant.Empty()) key ^= Keys[EnPassantKeyBase + SquareFile[enPassant.Highest()]];
+  if (!enPassant.Empty()) {
+    const Square passed = enPassant.Highest();
+    const Square arrived = Pos.SideToMove == White ? passed - 8 : passed + 8;
+    if (arrived >= 0 && arrived < 64) {
+      const int file = SquareFile[arrived];
+      const SquareSet pawns = Pos.PieceSquares[PieceOf[Pawn][Pos.SideToMove]];
+      if ((file > 0 && pawns.Contains(arrived - 1)) || (file < 7 && pawns.Contains(arrived + 1))) {
+        key ^= Keys[EnPassantKeyBase + SquareFile[passed]];
+      }
+    }
+  }
   return key;
 }
 

@@ -31,9 +31,9 @@ struct DrawWatchState {
 extern DrawWatchState DrawWatch;
 
 // The key of the search position at `ply`: the pieces on their squares, the
-// side to move, the castling rights and an en-passant square that a pawn of
-// the side to move stands beside. Equal positions have equal keys whatever
-// the moves that led to them.
+// side to move, the castling rights and an en-passant square when a pawn of
+// the side to move stands beside the pawn that passed it. Equal positions
+// have equal keys whatever the moves that led to them.
 std::uint64_t PositionKey(int ply);
 
 // After RebuildPosition and before the search: the keys of the game's
