@@ -105,7 +105,16 @@ bool ReadFen(std::string_view fen, std::string& error) {
   const std::string_view castling = fields.size() > 2 ? fields[2] : "-";
   if (castling != "-") {
     for (char c : castling) {
-      const int k = c == 'K' ? 0 : c == 'Q' ? 1 : c == 'k' ? 2 : c == 'q' ? 3 : -1;
+      // Besides KQkq, the rook's file as Shredder-FEN and X-FEN write it:
+      // in standard chess only the h- and a-file rooks castle.
+      const bool fileLetter = (c >= 'A' && c <= 'H') || (c >= 'a' && c <= 'h');
+      if (fileLetter && c != 'A' && c != 'H' && c != 'a' && c != 'h') {
+        error = std::string("FEN castling with the rook of the ") + static_cast<char>(c | 0x20) +
+                "-file: only the a- and h-file rooks castle";
+        return false;
+      }
+      const int k = c == 'K' || c == 'H' ? 0 : c == 'Q' || c == 'A' ? 1 : c == 'k' || c == 'h' ? 2
+                  : c == 'q' || c == 'a' ? 3 : -1;
       if (k < 0 || (game.CastlingRights & (1u << k))) {
         error = "FEN castling field is invalid";
         return false;

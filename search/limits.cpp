@@ -19,20 +19,27 @@ void ClearSearchLimits() {
   Limits.HasDeadline = false;
   Limits.HasSoftDeadline = false;
   Limits.MaxDepth = 0;
+  Limits.MoveLimit = UINT64_MAX;
   Limits.IterationDone = nullptr;
   Limits.ScoreDraws = false;
   Limits.AfterEvaluation = nullptr;
+  Limits.Poll = nullptr;
+  Limits.CollectPv = false;
   Limits.WalkCut = false;
   Limits.PollCounter = 0;
 }
 
 bool PollSearchLimits() {
   if (Limits.WalkCut) return true;
-  if (Limits.StopRequested.load(std::memory_order_relaxed) || RunLimitReached()) {
+  if (Limits.StopRequested.load(std::memory_order_relaxed) || RunLimitReached() ||
+      Pos.MovesMadeUncapped >= Limits.MoveLimit) {
     Limits.WalkCut = true;
-  } else if (Limits.HasDeadline && ++Limits.PollCounter % ClockInterval == 0 &&
-             LimitClock::now() >= Limits.Deadline) {
-    Limits.WalkCut = true;
+  } else if (++Limits.PollCounter % ClockInterval == 0) {
+    if (Limits.Poll != nullptr && Limits.Poll()) {
+      Limits.WalkCut = true;
+    } else if (Limits.HasDeadline && LimitClock::now() >= Limits.Deadline) {
+      Limits.WalkCut = true;
+    }
   }
   return Limits.WalkCut;
 }
@@ -42,6 +49,7 @@ bool IterationEndsSearch(int depth) {
   if (Limits.IterationDone != nullptr) Limits.IterationDone(depth);
   if (Limits.StopRequested.load()) return true;
   if (Limits.MaxDepth > 0 && depth >= Limits.MaxDepth) return true;
+  if (Pos.MovesMadeUncapped >= Limits.MoveLimit) return true;
   const LimitClock::time_point now = LimitClock::now();
   if (Limits.HasDeadline && now >= Limits.Deadline) return true;
   return Limits.HasSoftDeadline && now >= Limits.SoftDeadline;

@@ -26,6 +26,9 @@ struct SearchLimitSet {
   LimitClock::time_point SoftDeadline;
   // No iteration deeper than this; 0: no limit.
   int MaxDepth = 0;
+  // The walk is cut short once Pos.MovesMadeUncapped reaches this (checked
+  // at every node), and no iteration starts after it.
+  std::uint64_t MoveLimit = UINT64_MAX;
   // Called after each completed iteration with its depth.
   void (*IterationDone)(int depth) = nullptr;
   // Draws by repetition and the fifty-move rule are scored (search/draws.h;
@@ -34,6 +37,11 @@ struct SearchLimitSet {
   // Called after every static evaluation, at Pos.Ply, to adjust the value
   // just stored in MoveValues[PlyMove[Ply]]. Independent of Active.
   void (*AfterEvaluation)() = nullptr;
+  // Called inside the walk every few hundred nodes, before the deadline is
+  // looked at; may change the limits above. True: end the walk now.
+  bool (*Poll)() = nullptr;
+  // Collect the principal variation and the selective depth (SearchPv).
+  bool CollectPv = false;
 
   // Set by the search: the last iteration was cut short.
   bool WalkCut = false;

@@ -13,6 +13,7 @@
 namespace velmar {
 
 SearchState SearchData;
+SearchPv Pv;
 
 namespace {
 
@@ -52,11 +53,18 @@ bool EnterNextLegalChild() {
 void TreeWalk() {
   int* nodeValue = SearchData.NodeValue;
   for (;;) {
-    // A front-end's limit may end the walk at any node below the root (the
-    // root list exists by then): back to the root, and the search returns.
-    if (Limits.Active && Pos.Ply > 0 && PollSearchLimits()) {
-      while (Pos.Ply > 0) UnmakeMove(Stack.MoveRecords[SearchData.PlyMove[Pos.Ply]]);
-      return;
+    if (Limits.Active) {
+      // A front-end's limit may end the walk at any node below the root (the
+      // root list exists by then): back to the root, and the search returns.
+      if (Pos.Ply > 0 && PollSearchLimits()) {
+        while (Pos.Ply > 0) UnmakeMove(Stack.MoveRecords[SearchData.PlyMove[Pos.Ply]]);
+        return;
+      }
+      // A node's line starts empty each time the walk enters it.
+      if (Limits.CollectPv) {
+        Pv.Length[Pos.Ply] = 0;
+        if (Pos.Ply > Pv.SelDepth) Pv.SelDepth = Pos.Ply;
+      }
     }
     // Enter the node: it starts from the value of the node two plies up.
     nodeValue[Pos.Ply + 2] = nodeValue[Pos.Ply];

@@ -32,6 +32,15 @@ inline void EvaluateNode() {
   EVALU8();
   if (Limits.AfterEvaluation != nullptr) Limits.AfterEvaluation();
 }
+// The principal variation, kept only while Limits.CollectPv is set: Line[p]
+// is the best line found so far from the node at ply p (a triangular table:
+// at most MaxPly - p moves), every move legal after the ones before it.
+struct SearchPv {
+  MoveRecord Line[MaxPly + 1][MaxPly + 1];
+  int Length[MaxPly + 1];
+  int SelDepth;  // deepest ply entered since the front-end last cleared it
+};
+extern SearchPv Pv;
 
 // Searches the rebuilt position; returns the entry of the chosen root move.
 int Search();

@@ -6,8 +6,15 @@
 #   tools/uci_match.sh [build-dir] [options of uci_match.js ...]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
-[ $# -gt 0 ] && shift
+# The build folder is optional: a first argument that is an option is not it.
+build=$root/build
+case ${1-} in
+  '' | -*) ;;
+  *)
+    build=$1
+    shift
+    ;;
+esac
 work=$build/uci-match
 mkdir -p "$work"
 if ! cmp -s "$root/tests/uci/package-lock.json" "$work/package-lock.json" || [ ! -d "$work/node_modules" ]; then

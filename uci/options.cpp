@@ -6,6 +6,7 @@
 
 #include "eval/variables.h"
 #include "uci/output.h"
+#include "uci/strength.h"
 #include "uci/text.h"
 
 namespace velmar::uci {
@@ -36,13 +37,72 @@ constexpr OptionRange OptionRanges[VariableCount] = {
 };
 // clang-format on
 
+constexpr std::string_view PonderName = "Ponder";
+constexpr std::string_view LimitStrengthName = "UCI_LimitStrength";
+constexpr std::string_view EloName = "UCI_Elo";
+
+// The front-end's own options. Ponder changes nothing here: the interface
+// sends `go ponder` when it wants pondering, and the time rule is the same.
+struct FrontEndOptions {
+  bool Ponder = false;
+  bool LimitStrength = false;
+  int Elo = DefaultElo;
+};
+FrontEndOptions Options;
+
 std::string TrimmedName(const char* name10) {
   std::string name(name10);
   while (!name.empty() && name.back() == ' ') name.pop_back();
   return name;
 }
 
+std::string Joined(const std::vector<std::string_view>& tokens, std::size_t first, std::size_t last) {
+  std::string text;
+  for (std::size_t i = first; i < last; ++i) {
+    if (i > first) text += ' ';
+    text += tokens[i];
+  }
+  return text;
+}
+
+std::optional<bool> ParseCheck(std::string_view text) {
+  const std::string value = Lower(text);
+  if (value == "true") return true;
+  if (value == "false") return false;
+  return std::nullopt;
+}
+
+void SetCheck(std::string_view name, bool& option, const std::optional<std::string>& value) {
+  const std::optional<bool> on = value ? ParseCheck(*value) : std::nullopt;
+  if (!on) {
+    SendInfo("value of " + std::string(name) + " must be true or false; unchanged");
+    return;
+  }
+  option = *on;
+}
+
+// A spin option's value: a number within the range, or nothing (then the
+// option is left unchanged, with an info string).
+std::optional<std::int64_t> SpinValue(std::string_view name, const std::optional<std::string>& value,
+                                      std::int64_t min, std::int64_t max) {
+  if (!value) {
+    SendInfo("setoption " + std::string(name) + " needs: value <number>");
+    return std::nullopt;
+  }
+  const std::optional<std::int64_t> number = ParseInteger(*value);
+  if (!number || *number < min || *number > max) {
+    SendInfo("value of " + std::string(name) + " must be a number from " + std::to_string(min) + " to " +
+             std::to_string(max) + "; unchanged");
+    return std::nullopt;
+  }
+  return number;
+}
+
 }  // namespace
+
+void ResetOptions() { Options = FrontEndOptions{}; }
+
+std::int32_t StrengthBudget() { return Options.LimitStrength ? NodeBudgetForElo(Options.Elo) : INT32_MAX; }
 
 void SendOptions() {
   for (int i = 0; i < VariableCount; ++i) {
@@ -50,35 +110,49 @@ void SendOptions() {
              std::to_string(VariableTable[i].Default) + " min " + std::to_string(OptionRanges[i].Min) + " max " +
              std::to_string(OptionRanges[i].Max));
   }
+  SendLine("option name " + std::string(PonderName) + " type check default false");
+  SendLine("option name " + std::string(LimitStrengthName) + " type check default false");
+  SendLine("option name " + std::string(EloName) + " type spin default " + std::to_string(DefaultElo) + " min " +
+           std::to_string(MinCalibratedElo) + " max " + std::to_string(MaxCalibratedElo));
 }
 
 void SetOption(const std::vector<std::string_view>& tokens) {
-  // setoption name <id> [value <x>]; the names here have no blanks.
-  if (tokens.size() < 3 || tokens[1] != "name") {
+  // setoption name <id> [value <x>]: the name runs up to the word "value",
+  // the value is the rest of the line.
+  std::size_t valueAt = 2;
+  while (valueAt < tokens.size() && tokens[valueAt] != "value") ++valueAt;
+  if (tokens.size() < 2 || tokens[1] != "name" || valueAt == 2) {
     SendInfo("setoption needs: name <option> value <number>");
     return;
   }
-  const std::string name = Lower(tokens[2]);
-  int index = -1;
+  const std::string given = Joined(tokens, 2, valueAt);
+  const std::string name = Lower(given);
+  std::optional<std::string> value;
+  if (valueAt < tokens.size()) value = Joined(tokens, valueAt + 1, tokens.size());
+
+  if (name == Lower(PonderName)) {
+    SetCheck(PonderName, Options.Ponder, value);
+    return;
+  }
+  if (name == Lower(LimitStrengthName)) {
+    SetCheck(LimitStrengthName, Options.LimitStrength, value);
+    return;
+  }
+  if (name == Lower(EloName)) {
+    if (const auto elo = SpinValue(EloName, value, MinCalibratedElo, MaxCalibratedElo)) {
+      Options.Elo = static_cast<int>(*elo);
+    }
+    return;
+  }
   for (int i = 0; i < VariableCount; ++i) {
-    if (Lower(TrimmedName(VariableTable[i].Name)) == name) index = i;
-  }
-  if (index < 0) {
-    SendInfo("no such option: " + std::string(tokens[2]));
+    if (Lower(TrimmedName(VariableTable[i].Name)) != name) continue;
+    const OptionRange& range = OptionRanges[i];
+    if (const auto number = SpinValue(range.Name, value, range.Min, range.Max)) {
+      VariableAt(i) = static_cast<std::int32_t>(*number);
+    }
     return;
   }
-  if (tokens.size() != 5 || tokens[3] != "value") {
-    SendInfo("setoption " + TrimmedName(VariableTable[index].Name) + " needs: value <number>");
-    return;
-  }
-  const std::optional<std::int64_t> value = ParseInteger(tokens[4]);
-  const OptionRange& range = OptionRanges[index];
-  if (!value || *value < range.Min || *value > range.Max) {
-    SendInfo("value of " + std::string(range.Name) + " must be a number from " + std::to_string(range.Min) +
-             " to " + std::to_string(range.Max) + "; unchanged");
-    return;
-  }
-  VariableAt(index) = static_cast<std::int32_t>(*value);
+  SendInfo("no such option: " + given);
 }
 
 }  // namespace velmar::uci

@@ -1,5 +1,6 @@
 #include "uci/output.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -15,6 +16,7 @@ namespace {
 constexpr int MateValue = 32767;
 
 std::mutex outputLock;
+std::atomic<bool> debug{false};
 
 }  // namespace
 
@@ -26,6 +28,9 @@ void SendLine(std::string_view text) {
 }
 
 void SendInfo(std::string_view text) { SendLine("info string " + std::string(text)); }
+
+void SetDebug(bool on) { debug.store(on); }
+bool DebugOn() { return debug.load(); }
 
 std::string ScoreText(int value) {
   const int magnitude = value < 0 ? -value : value;

@@ -12,4 +12,9 @@ void SendLine(std::string_view text);
 // "info string <text>".
 void SendInfo(std::string_view text);
 
+// `debug on|off`: what only a developer wants to see, such as an iteration
+// cut short by a limit, is sent only with debug on. Safe from any thread.
+void SetDebug(bool on);
+bool DebugOn();
+
 }  // namespace velmar::uci

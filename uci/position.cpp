@@ -43,6 +43,7 @@ void RecordMoveInHistory(MoveRecord move) {
   history.Keys[history.Count++] = PositionKey(0);
   if (history.Clock < 1000000) history.Clock += 1;
 }
+std::string problem;
 
 // Finds a coordinate move among the legal moves of the game position.
 std::optional<MoveRecord> FindMove(std::string_view text) {
@@ -133,10 +134,20 @@ void ResetGameHistory(int clock) {
   GameHistory.Clock = clock;
 }
 
+void ResetPosition() {
+  std::string error;
+  ReadFen(StartFen, error);
+  problem.clear();
+  ResetGameHistory(0);
+}
+
+const std::string& PositionProblem() { return problem; }
+
 void SetPosition(const std::vector<std::string_view>& tokens) {
   std::size_t i = 1;
   const GameRecord savedGame = GamePosition;
   const MoveRecord savedLast = LastMove;
+  problem.clear();
   std::string fen;
   if (i < tokens.size() && tokens[i] == "startpos") {
     fen = StartFen;
@@ -149,20 +160,25 @@ void SetPosition(const std::vector<std::string_view>& tokens) {
       ++i;
     }
   } else {
-    SendInfo("position needs startpos or fen; position unchanged");
+    problem = "position needs startpos or fen";
+    SendInfo(problem + "; no position until a usable one");
     return;
   }
   std::string error;
   if (!ReadFen(fen, error) || !CheckPosition(error)) {
+    // The board stays sound for the move generator, but is never searched.
     GamePosition = savedGame;
     LastMove = savedLast;
-    SendInfo("bad FEN (" + error + "); position unchanged");
+    problem = "bad FEN (" + error + ")";
+    SendInfo(problem + "; no position until a usable one");
     return;
   }
   ResetGameHistory(HalfMoveClock(fen));
   if (i < tokens.size()) {
     if (tokens[i] != "moves") {
-      SendInfo("expected moves after the position, found " + std::string(tokens[i]));
+      // Whatever the interface meant, it is not this position.
+      problem = "expected moves after the position, found " + std::string(tokens[i]);
+      SendInfo(problem + "; no position until a usable one");
       return;
     }
     ++i;

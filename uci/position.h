@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,7 +29,18 @@ extern GameHistoryState GameHistory;
 void ResetGameHistory(int clock);
 
 // Carries out `position startpos|fen <fen> [moves <m>...]` (tokens[0] is
-// "position") on GamePosition.
+// "position") on GamePosition. A position that cannot be used (no startpos
+// or fen, a bad FEN) leaves no position at all: searching it is refused
+// until a usable one arrives, so no move is ever given for a position other
+// than the one the interface holds. An illegal move in the list stops the
+// list there; the moves before it stay played.
 void SetPosition(const std::vector<std::string_view>& tokens);
+
+// The initial position of a new game (at start-up and after `ucinewgame`).
+void ResetPosition();
+
+// Empty when GamePosition is the one the interface sent last; otherwise why
+// there is none.
+const std::string& PositionProblem();
 
 }  // namespace velmar::uci

@@ -36,7 +36,10 @@ bool IsGoKeyword(std::string_view t) {
   return false;
 }
 
-bool ParseGo(const std::vector<std::string_view>& tokens, GoRequest& request) {
+}  // namespace
+
+GoRequest ParseGo(const std::vector<std::string_view>& tokens) {
+  GoRequest request;
   for (std::size_t i = 1; i < tokens.size(); ++i) {
     const std::string_view key = tokens[i];
     if (key == "infinite") {
@@ -44,7 +47,7 @@ bool ParseGo(const std::vector<std::string_view>& tokens, GoRequest& request) {
       continue;
     }
     if (key == "ponder") {
-      SendInfo("ponder is not supported; searching as usual");
+      request.Ponder = true;
       continue;
     }
     if (key == "searchmoves") {
@@ -56,13 +59,17 @@ bool ParseGo(const std::vector<std::string_view>& tokens, GoRequest& request) {
       SendInfo("go: unknown word " + std::string(key) + " ignored");
       continue;
     }
+    // A missing value (the line ends, or the next limit follows) leaves the
+    // next word alone; a word that is no number is taken as the bad value.
     std::optional<std::int64_t> value;
-    if (i + 1 < tokens.size()) value = ParseInteger(tokens[i + 1]);
-    if (!value) {
-      SendInfo("go: " + std::string(key) + " needs a number; go ignored");
-      return false;
+    if (i + 1 < tokens.size() && !IsGoKeyword(tokens[i + 1])) {
+      ++i;
+      value = ParseLenientInteger(tokens[i]);
     }
-    ++i;
+    if (!value) {
+      SendInfo("go: " + std::string(key) + " needs a number; " + std::string(key) + " ignored");
+      continue;
+    }
     const std::int64_t v = *value;
     const std::int64_t clock = std::clamp<std::int64_t>(v, 0, MaxClockMs);
     if (key == "wtime") request.Time[White] = clock;
@@ -74,12 +81,14 @@ bool ParseGo(const std::vector<std::string_view>& tokens, GoRequest& request) {
     if (key == "depth") request.Depth = static_cast<int>(std::clamp<std::int64_t>(v, 1, MaxPly));
     if (key == "nodes") {
       request.HasNodes = true;
-      request.Nodes = std::clamp<std::int64_t>(v, 1, INT32_MAX);
+      request.Nodes = std::max<std::int64_t>(v, 1);
     }
     if (key == "mate") SendInfo("go mate is not supported; searching as usual");
   }
-  return true;
+  return request;
 }
+
+namespace {
 
 bool IsCommand(std::string_view t) {
   for (std::string_view k : {"uci", "isready", "ucinewgame", "position", "go", "stop", "quit", "setoption", "debug",
@@ -97,9 +106,9 @@ void InitUci() {
   SetEvaluationDefaults();
   SearchData = SearchState{};
   ClearSearchLimits();
-  std::string error;
-  ReadFen(StartFen, error);
-  ResetGameHistory(0);
+  ResetOptions();
+  SetDebug(false);
+  ResetPosition();
 }
 
 bool HandleLine(std::string_view line) {
@@ -125,38 +134,56 @@ bool HandleLine(std::string_view line) {
     return true;
   }
   if (command == "stop") {
-    FinishSearch(false);
+    StopSearch();
     return true;
   }
-  if (command == "ponderhit" || command == "debug" || command == "register") return true;
+  if (command == "ponderhit") {
+    PonderHit();
+    return true;
+  }
+  if (command == "debug") {
+    if (tokens.size() == 2 && (tokens[1] == "on" || tokens[1] == "off")) {
+      SetDebug(tokens[1] == "on");
+    } else {
+      SendInfo("debug needs: on or off");
+    }
+    return true;
+  }
+  if (command == "register") return true;
   if (command == "quit") {
-    FinishSearch(false);
+    StopSearch();
     return false;
   }
 
   // Everything else works on the position or the settings: a search still
   // running is stopped first.
-  FinishSearch(false);
+  StopSearch();
   if (command == "uci") {
     SendLine("id name Velmar 0.5");
     SendLine("id author the Velmar developers");
     SendOptions();
     SendLine("uciok");
   } else if (command == "ucinewgame") {
-    std::string error;
-    ReadFen(StartFen, error);
-    ResetGameHistory(0);
+    ResetPosition();
     SearchData = SearchState{};
   } else if (command == "position") {
     SetPosition(tokens);
   } else if (command == "setoption") {
     SetOption(tokens);
   } else if (command == "go") {
-    GoRequest request;
-    if (ParseGo(tokens, request)) StartSearch(request);
+    const GoRequest request = ParseGo(tokens);
+    if (!PositionProblem().empty()) {
+      // Every go is answered, even without a position to search.
+      SendInfo("no position to search: " + PositionProblem());
+      SendLine("bestmove 0000");
+    } else {
+      StartSearch(request);
+    }
   }
   return true;
 }
+
+void AwaitBestMove() { AwaitSearch(); }
 
 int RunUci() {
   InitUci();
@@ -183,8 +210,9 @@ int RunUci() {
     }
     going = HandleLine(line);
   }
-  // At the end of input a search with an end of its own may finish.
-  FinishSearch(true);
+  // The end of input means the interface has gone: as after quit, a search
+  // still running ends at once.
+  StopSearch();
   SetFlushBeforeRead(true);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "uci/search_thread.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "search/limits.h"
 #include "search/search.h"
 #include "uci/basic_mates.h"
+#include "uci/options.h"
 #include "uci/output.h"
 #include "uci/position.h"
 
@@ -24,34 +26,128 @@ namespace velmar::uci {
 
 namespace {
 
+// A long iteration is reported at least this often.
+constexpr auto ProgressInterval = std::chrono::milliseconds(1000);
+
 struct SearchControl {
   std::thread Worker;
   bool Running = false;  // a worker has been started and not yet joined (main thread only)
-  // Lets an infinite search wait for `stop` after the search itself ended.
+  // Wakes a search that has ended by itself but may not answer yet (an
+  // infinite one waits for stop, a pondering one for ponderhit or stop).
   std::mutex WaitLock;
-  std::condition_variable StopSignal;
+  std::condition_variable Wake;
+  // Set by the main thread at ponderhit; the time is written first.
+  std::atomic<bool> PonderHitSeen{false};
+  LimitClock::time_point PonderHitTime;
+
   // Set up by the main thread before the worker starts.
   GoRequest Request;
+  Colour Side = White;
   LimitClock::time_point Start;
   std::uint64_t MovesAtStart = 0;
   std::int32_t SavedFnodel = 0;
+  std::int32_t Budget = INT32_MAX;  // the strength limit's FNODEL
+
+  // The worker's own.
+  bool Pondering = false;  // no limits yet: ponderhit not yet applied
+  LimitClock::time_point LastReport;
+  MoveRecord LastLine[MaxPly + 1];  // pv of the last completed iteration
+  int LastLineLength = 0;
 };
 SearchControl Control;
 
-std::int64_t ElapsedMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(LimitClock::now() - Control.Start).count();
+std::int64_t MsSince(LimitClock::time_point from, LimitClock::time_point now) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(now - from).count();
+}
+
+std::uint64_t MovesSoFar() { return Pos.MovesMadeUncapped - Control.MovesAtStart; }
+
+// "nodes N nps N time T" as of now.
+std::string Counters(LimitClock::time_point now) {
+  const std::int64_t ms = MsSince(Control.Start, now);
+  const std::uint64_t nodes = MovesSoFar();
+  const std::uint64_t nps = nodes * 1000 / static_cast<std::uint64_t>(std::max<std::int64_t>(ms, 1));
+  return "nodes " + std::to_string(nodes) + " nps " + std::to_string(nps) + " time " + std::to_string(ms);
+}
+
+// The limits of the request, counted from `from`: at the start of a search,
+// or at the ponderhit of a pondering one. The node budget is FNODEL: the
+// option's value for a plain `go`, no limit when another limit rules; the
+// strength limit caps it in every case. `go nodes` cuts the walk itself.
+void ApplyRequestLimits(LimitClock::time_point from) {
+  const GoRequest& request = Control.Request;
+  Limits.MaxDepth = request.Depth;
+  const TimePlan plan = PlanTime(request, Control.Side);
+  Limits.HasDeadline = plan.Limited;
+  Limits.HasSoftDeadline = plan.Limited;
+  if (plan.Limited) {
+    Limits.Deadline = from + std::chrono::milliseconds(plan.HardMs);
+    Limits.SoftDeadline = from + std::chrono::milliseconds(plan.SoftMs);
+  }
+  if (request.HasNodes) {
+    const auto nodes = static_cast<std::uint64_t>(request.Nodes);
+    Limits.MoveLimit = Control.MovesAtStart + std::min(nodes, UINT64_MAX - Control.MovesAtStart);
+  }
+  const bool otherLimit = request.Infinite || request.HasNodes || request.Depth > 0 || plan.Limited;
+  EvaluationVariables.FNODEL = std::min(otherLimit ? INT32_MAX : Control.SavedFnodel, Control.Budget);
+}
+
+// On the worker: the ponderhit, once the main thread has seen it. True when
+// the walk is to end at once: pondering has already gone deeper than the
+// depth asked for, or spent the node budget, in an iteration that the
+// search would not have begun under the limits of its go.
+bool TakePonderHit() {
+  if (!Control.Pondering || !Control.PonderHitSeen.load(std::memory_order_acquire)) return false;
+  Control.Pondering = false;
+  ApplyRequestLimits(Control.PonderHitTime);
+  return (Limits.MaxDepth > 0 && SearchData.IterationDepth > Limits.MaxDepth) ||
+         Pos.NodeCount >= EvaluationVariables.FNODEL;
+}
+
+// The root move being searched: its name and its number among the legal
+// root moves in search order (the list keeps the searched ones in front).
+std::string CurrentMove() {
+  const int entry = SearchData.PlyMove[1];
+  int number = 1;
+  for (int i = 2; i < entry; ++i) number += Stack.MoveRecords[i].Illegal ? 0 : 1;
+  return "currmove " + CoordinateMove(Stack.MoveRecords[entry]) + " currmovenumber " + std::to_string(number);
+}
+
+// Inside the walk (below the root) every few hundred nodes.
+bool PollWalk() {
+  if (TakePonderHit()) return true;
+  const LimitClock::time_point now = LimitClock::now();
+  if (now - Control.LastReport >= ProgressInterval) {
+    Control.LastReport = now;
+    SendLine("info depth " + std::to_string(SearchData.IterationDepth) + " seldepth " +
+             std::to_string(std::max(Pv.SelDepth, SearchData.IterationDepth)) + " " + Counters(now) + " " +
+             CurrentMove());
+  }
+  return false;
 }
 
 void ReportIteration(int depth) {
-  const std::int64_t ms = ElapsedMs();
-  const std::uint64_t nodes = Pos.MovesMadeUncapped - Control.MovesAtStart;
-  const std::uint64_t nps = nodes * 1000 / static_cast<std::uint64_t>(std::max<std::int64_t>(ms, 1));
-  std::string line = "info depth " + std::to_string(depth) + " score " + ScoreText(SearchData.NodeValue[2]) +
-                     " nodes " + std::to_string(nodes) + " nps " + std::to_string(nps) + " time " +
-                     std::to_string(ms);
-  // The root list always holds the current best move first.
-  if (Stack.MoveStackTop > 2) line += " pv " + CoordinateMove(Stack.MoveRecords[2]);
+  TakePonderHit();
+  // The root's line; should no root move have improved the root in this
+  // pass (a re-search that failed again), the best root move alone.
+  if (Pv.Length[0] > 0) {
+    Control.LastLineLength = Pv.Length[0];
+    std::copy(Pv.Line[0], Pv.Line[0] + Pv.Length[0], Control.LastLine);
+  } else {
+    Control.LastLineLength = Stack.MoveStackTop > 2 ? 1 : 0;
+    Control.LastLine[0] = Stack.MoveRecords[2];
+  }
+  const LimitClock::time_point now = LimitClock::now();
+  Control.LastReport = now;
+  std::string line = "info depth " + std::to_string(depth) + " seldepth " +
+                     std::to_string(std::max(Pv.SelDepth, depth)) + " score " +
+                     ScoreText(SearchData.NodeValue[2]) + " " + Counters(now);
+  if (Control.LastLineLength > 0) {
+    line += " pv";
+    for (int k = 0; k < Control.LastLineLength; ++k) line += " " + CoordinateMove(Control.LastLine[k]);
+  }
   SendLine(line);
+  Pv.SelDepth = 0;
 }
 
 bool SideToMoveInCheck() {
@@ -72,6 +168,22 @@ std::optional<MoveRecord> ChosenMove(int entry) {
   return std::nullopt;
 }
 
+// The expected reply to the move played: the second move of a line that
+// starts with it (the root's line, or that of the last completed iteration
+// when the last one was cut short before the root had a line).
+std::optional<MoveRecord> PonderMove(MoveRecord played) {
+  const std::string name = CoordinateMove(played);
+  if (Pv.Length[0] >= 2 && CoordinateMove(Pv.Line[0][0]) == name) return Pv.Line[0][1];
+  if (Control.LastLineLength >= 2 && CoordinateMove(Control.LastLine[0]) == name) return Control.LastLine[1];
+  return std::nullopt;
+}
+
+bool MayAnswer() {
+  if (Limits.StopRequested.load()) return true;
+  if (Control.Request.Ponder && !Control.PonderHitSeen.load()) return false;
+  return !Control.Request.Infinite;
+}
+
 void RunSearch() {
   const int entry = Search();
   const bool cut = Limits.WalkCut;
@@ -79,16 +191,21 @@ void RunSearch() {
   const std::optional<MoveRecord> move = ChosenMove(entry);
   if (!move) {
     SendLine(SideToMoveInCheck() ? "info depth 0 score mate 0" : "info depth 0 score cp 0");
-  } else if (cut) {
+  } else if (cut && DebugOn()) {
     SendInfo("iteration " + std::to_string(SearchData.IterationDepth) + " cut short after " +
-             std::to_string(ElapsedMs()) + " ms");
+             std::to_string(MsSince(Control.Start, LimitClock::now())) + " ms");
   }
-  if (Control.Request.Infinite) {
-    // An infinite search answers only when told to stop.
+  {
     std::unique_lock<std::mutex> lock(Control.WaitLock);
-    Control.StopSignal.wait(lock, [] { return Limits.StopRequested.load(); });
+    Control.Wake.wait(lock, MayAnswer);
   }
-  SendLine(move ? "bestmove " + CoordinateMove(*move) : std::string("bestmove 0000"));
+  if (!move) {
+    SendLine("bestmove 0000");
+    return;
+  }
+  std::string answer = "bestmove " + CoordinateMove(*move);
+  if (const std::optional<MoveRecord> reply = PonderMove(*move)) answer += " ponder " + CoordinateMove(*reply);
+  SendLine(answer);
 }
 
 void RequestStop() {
@@ -96,42 +213,55 @@ void RequestStop() {
     std::lock_guard<std::mutex> lock(Control.WaitLock);
     Limits.StopRequested.store(true);
   }
-  Control.StopSignal.notify_all();
+  Control.Wake.notify_all();
 }
 
 }  // namespace
 
-void FinishSearch(bool letFinish) {
+void StopSearch() {
   if (!Control.Running) return;
-  if (!letFinish || Control.Request.Infinite) RequestStop();
+  RequestStop();
   Control.Worker.join();
   Control.Running = false;
   ClearSearchLimits();
 }
 
+void AwaitSearch() {
+  if (!Control.Running) return;
+  Control.Worker.join();
+  Control.Running = false;
+  ClearSearchLimits();
+}
+
+void PonderHit() {
+  if (!Control.Running || !Control.Request.Ponder) return;
+  {
+    std::lock_guard<std::mutex> lock(Control.WaitLock);
+    if (Control.PonderHitSeen.load()) return;
+    Control.PonderHitTime = LimitClock::now();
+    Control.PonderHitSeen.store(true, std::memory_order_release);
+  }
+  Control.Wake.notify_all();
+}
+
 void StartSearch(const GoRequest& request) {
   Control.Request = request;
+  Control.Side = GamePosition.SideToMove;
   Control.Start = LimitClock::now();
+  Control.LastReport = Control.Start;
   Control.SavedFnodel = EvaluationVariables.FNODEL;
+  Control.Budget = StrengthBudget();
+  Control.PonderHitSeen.store(false);
+  Control.Pondering = request.Ponder;
+  Control.LastLineLength = 0;
 
   ClearSearchLimits();
   Limits.Active = true;
   Limits.IterationDone = ReportIteration;
-  Limits.MaxDepth = request.Depth;
-  const TimePlan plan = PlanTime(request, GamePosition.SideToMove);
-  if (plan.Limited) {
-    Limits.HasDeadline = true;
-    Limits.Deadline = Control.Start + std::chrono::milliseconds(plan.HardMs);
-    Limits.HasSoftDeadline = true;
-    Limits.SoftDeadline = Control.Start + std::chrono::milliseconds(plan.SoftMs);
-  }
-  // The node budget is FNODEL: the option's value for a plain `go`, the
-  // given count for `go nodes`, and no limit when another limit rules.
-  if (request.HasNodes) {
-    EvaluationVariables.FNODEL = static_cast<std::int32_t>(request.Nodes);
-  } else if (request.Infinite || request.Depth > 0 || plan.Limited) {
-    EvaluationVariables.FNODEL = INT32_MAX;
-  }
+  Limits.Poll = PollWalk;
+  Limits.CollectPv = true;
+  Pv.Length[0] = 0;
+  Pv.SelDepth = 0;
 
   RebuildPosition();
   // The game's history makes repetitions and the fifty-move rule count.
@@ -139,6 +269,12 @@ void StartSearch(const GoRequest& request) {
   Limits.ScoreDraws = true;
   Limits.AfterEvaluation = AddBasicMateTerm;
   Control.MovesAtStart = Pos.MovesMadeUncapped;
+  if (request.Ponder) {
+    // Until ponderhit only the strength limit holds.
+    EvaluationVariables.FNODEL = Control.Budget;
+  } else {
+    ApplyRequestLimits(Control.Start);
+  }
   Control.Running = true;
   Control.Worker = std::thread(RunSearch);
 }

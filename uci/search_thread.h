@@ -1,6 +1,6 @@
 // The search runs on a worker thread so that the main thread can answer
-// `isready` and `stop` meanwhile. One search at a time; every `go` that
-// starts one ends in exactly one `bestmove`.
+// `isready`, `stop` and `ponderhit` meanwhile. One search at a time; every
+// search ends in exactly one `bestmove`.
 #pragma once
 
 #include "uci/uci.h"
@@ -11,8 +11,15 @@ namespace velmar::uci {
 // the game position.
 void StartSearch(const GoRequest& request);
 
-// Waits for a running search to end (stopping it first unless `letFinish`
-// and it has a natural end). Does nothing when no search runs.
-void FinishSearch(bool letFinish);
+// `ponderhit`: a pondering search goes on under the limits of its `go`,
+// counted from now. Ignored when no search is pondering.
+void PonderHit();
+
+// Stops a running search and waits for its bestmove. Does nothing when no
+// search runs.
+void StopSearch();
+
+// Waits until a running search has sent its bestmove by itself.
+void AwaitSearch();
 
 }  // namespace velmar::uci

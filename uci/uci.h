@@ -14,14 +14,22 @@ namespace velmar::uci {
 // What a `go` command asked for. Times are in milliseconds; -1: not given.
 struct GoRequest {
   bool Infinite = false;
+  // Search without limits until ponderhit (then the limits below apply,
+  // counted from the ponderhit) or stop.
+  bool Ponder = false;
   bool HasNodes = false;
-  std::int64_t Nodes = 0;
+  std::int64_t Nodes = 0;  // moves the whole search may make
   int Depth = 0;  // 0: not given
   std::int64_t MoveTime = -1;
   std::int64_t Time[2] = {-1, -1};  // wtime, btime
   std::int64_t Increment[2] = {0, 0};
   int MovesToGo = 0;  // 0: not given
 };
+
+// Reads the words of `go` (tokens[0] is "go"). Numbers are read leniently
+// (a fraction is cut, a value beyond range clamped); a limit whose value
+// cannot be read is left out with an info string, and the others hold.
+GoRequest ParseGo(const std::vector<std::string_view>& tokens);
 
 // How long a search may take: past the hard limit the walk is cut short,
 // past the soft limit no new iteration starts.
@@ -49,6 +57,11 @@ bool HandleLine(std::string_view line);
 // Sets every table and setting to its start value and the position to the
 // initial one.
 void InitUci();
+
+// Waits until a running search has answered by itself, as a script would
+// wait for its bestmove before sending more (never returns for an infinite
+// or pondering search that nothing stops).
+void AwaitBestMove();
 
 // Reads commands from standard input (through core/io.h) until quit or the
 // end of input; returns the exit status.

@@ -148,8 +148,11 @@ test('bad input gets an info string and is otherwise ignored', async engine => {
   const strings = lines.filter(l => l.startsWith('info string '))
   assert.equal(strings.length, 6, lines.join('\n'))
   assert.ok(!lines.some(l => l.startsWith('bestmove')), 'a bad go must not search')
-  // None of it changed the position: still the initial one.
-  const result = await engine.go({ depth: 1 })
+  // The last position was unusable: no move for an older one.
+  let result = await engine.go({ depth: 1 })
+  assert.equal(result.bestmove, '0000')
+  await engine.position('startpos')
+  result = await engine.go({ depth: 1 })
   playChecked(new Chess(), result.bestmove)
 })
 

@@ -2,6 +2,7 @@
 // draws and basic mates in velmar-uci's searches.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "core/fen.h"
@@ -17,10 +18,17 @@ namespace {
 using namespace velmar;
 using namespace velmar::uci;
 
+// Sends the lines one by one; after a `go` waits for its bestmove.
 std::string Session(const std::string& input) {
   std::string output;
-  UseMemoryIo(input, &output);
-  EXPECT_EQ(RunUci(), 0);
+  UseMemoryIo("", &output);
+  InitUci();
+  std::istringstream in(input);
+  for (std::string line; std::getline(in, line);) {
+    HandleLine(line);
+    if (line.rfind("go", 0) == 0) AwaitBestMove();
+  }
+  HandleLine("quit");
   RestoreStandardIo();
   return output;
 }
@@ -31,9 +39,12 @@ std::string LastDepthLine(const std::string& out) {
   return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
 }
 
-std::string LastLine(const std::string& text) {
-  const std::size_t start = text.rfind('\n', text.size() - 2);
-  return text.substr(start + 1, text.size() - start - 2);
+// The move of the session's last bestmove line.
+std::string BestMove(const std::string& out) {
+  const std::size_t at = out.rfind("bestmove ");
+  if (at == std::string::npos) return "";
+  const std::size_t from = at + 9;
+  return out.substr(from, out.find_first_of(" \n", from) - from);
 }
 
 TEST(UciHistory, PositionCollectsTheReversiblePart) {
@@ -74,16 +85,17 @@ TEST(UciHistory, PositionCollectsTheReversiblePart) {
 TEST(UciDraws, BehindRepeatsAPositionOfTheGame) {
   const std::string out =
       Session("position fen 7k/8/8/8/8/8/8/KQ6 b - - 0 1 moves h8g8 b1c1 g8h8 c1b1\ngo depth 4\n");
-  EXPECT_EQ(LastLine(out), "bestmove h8g8") << out;
-  EXPECT_EQ(LastDepthLine(out).rfind("info depth 4 score cp 0 ", 0), 0u) << out;
+  EXPECT_EQ(BestMove(out), "h8g8") << out;
+  EXPECT_EQ(LastDepthLine(out).rfind("info depth 4 ", 0), 0u) << out;
+  EXPECT_NE(LastDepthLine(out).find(" score cp 0 "), std::string::npos) << out;
 }
 
 // The half-move clock from the FEN and one move make 99: only the pawn's
 // moves do not draw at once.
 TEST(UciDraws, FiftyMoveRuleCountsFromTheFen) {
   const std::string out = Session("position fen 6k1/8/8/8/8/8/P7/K2Q4 b - - 98 80 moves g8h8\ngo depth 3\n");
-  const std::string last = LastLine(out);
-  EXPECT_TRUE(last == "bestmove a2a3" || last == "bestmove a2a4") << out;
+  const std::string move = BestMove(out);
+  EXPECT_TRUE(move == "a2a3" || move == "a2a4") << out;
 }
 
 TEST(UciBasicMates, TermDrivesTheLoneKingAndBringsTheOtherNear) {
@@ -99,6 +111,7 @@ TEST(UciBasicMates, TermDrivesTheLoneKingAndBringsTheOtherNear) {
       {"8/8/8/4k3/8/8/8/1N2KN2 w - - 0 1", 0},  {"8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", 0},
       {"8/8/8/4k3/8/8/8/4K3 w - - 0 1", 0},     {"8/8/8/4k3/4p3/8/8/3QK3 w - - 0 1", 0},
   };
+  InitUci();
   for (const Case& c : cases) {
     std::string error;
     ASSERT_TRUE(ReadFen(c.fen, error)) << error;

@@ -1,10 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/fen.h"
 #include "core/io.h"
+#include "core/position.h"
 #include "eval/variables.h"
+#include "uci/strength.h"
+#include "uci/text.h"
 #include "uci/uci.h"
 
 namespace {
@@ -12,11 +21,43 @@ namespace {
 using namespace velmar;
 using namespace velmar::uci;
 
-// Runs a whole session on the given input and returns everything written.
-std::string Session(const std::string& input) {
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool StartsWith(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
+
+// A whole session as the interface would send it at once: the program reads
+// everything, then meets the end of input.
+std::string RawSession(const std::string& input) {
   std::string output;
   UseMemoryIo(input, &output);
   EXPECT_EQ(RunUci(), 0);
+  RestoreStandardIo();
+  return output;
+}
+
+// A session as a script sends it: after a go that ends by itself (and after
+// ponderhit) it waits for the bestmove before the next line. A line
+// "#wait N" waits N milliseconds instead of being sent.
+std::string Session(const std::string& input) {
+  std::string output;
+  UseMemoryIo("", &output);
+  InitUci();
+  for (const std::string& line : Lines(input)) {
+    if (StartsWith(line, "#wait ")) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(line.substr(6))));
+      continue;
+    }
+    if (!HandleLine(line)) break;
+    const bool endsByItself = StartsWith(line, "go") && line.find("infinite") == std::string::npos &&
+                              line.find("ponder") == std::string::npos;
+    if (endsByItself || line == "ponderhit") AwaitBestMove();
+  }
+  HandleLine("quit");
   RestoreStandardIo();
   return output;
 }
@@ -28,9 +69,38 @@ int CountOf(const std::string& text, const std::string& piece) {
 }
 
 std::string LastLine(const std::string& text) {
-  const std::size_t end = text.size() - 1;  // every line ends in a newline
-  const std::size_t start = text.rfind('\n', end - 1);
-  return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
+  const std::vector<std::string> lines = Lines(text);
+  return lines.empty() ? std::string() : lines.back();
+}
+
+// The words after `key` in a line, up to the next of the info keywords.
+std::string Field(const std::string& line, const std::string& key) {
+  const std::size_t at = line.find(" " + key + " ");
+  if (at == std::string::npos) return "";
+  std::size_t end = line.size();
+  for (const char* next : {" depth ", " seldepth ", " score ", " nodes ", " nps ", " time ", " pv ", " currmove ",
+                           " currmovenumber ", " ponder "}) {
+    const std::size_t n = line.find(next, at + key.size() + 1);
+    if (n != std::string::npos && n < end) end = n;
+  }
+  return line.substr(at + key.size() + 2, end - at - key.size() - 2);
+}
+
+// The lines of iterations completed ("info depth ... pv ...").
+std::vector<std::string> IterationLines(const std::string& out) {
+  std::vector<std::string> found;
+  for (const std::string& line : Lines(out)) {
+    if (StartsWith(line, "info depth ") && line.find(" score ") != std::string::npos) found.push_back(line);
+  }
+  return found;
+}
+
+// Moves made by a whole session (the search's own count, never reset).
+template <typename F>
+std::uint64_t MovesMadeBy(F session) {
+  const std::uint64_t before = Pos.MovesMadeUncapped;
+  session();
+  return Pos.MovesMadeUncapped - before;
 }
 
 TEST(UciScore, CentipawnsAndMates) {
@@ -89,13 +159,117 @@ TEST(UciTime, PlanFromMoveTimeAndClock) {
   }
 }
 
-TEST(UciSession, HandshakeListsTheVariablesAsOptions) {
+TEST(UciText, NumbersAreReadLeniently) {
+  struct Case {
+    const char* text;
+    bool readable;
+    std::int64_t value;
+  };
+  const Case cases[] = {
+      {"1500", true, 1500},
+      {"1500.5", true, 1500},
+      {"+5", true, 5},
+      {"-7", true, -7},
+      {"-0.9", true, 0},
+      {"1.", true, 1},
+      {".5", true, 0},
+      {"0007", true, 7},
+      {"9223372036854775807", true, INT64_MAX},
+      {"99999999999999999999999", true, INT64_MAX},
+      {"-99999999999999999999999", true, INT64_MIN},
+      {"", false, 0},
+      {"abc", false, 0},
+      {"+", false, 0},
+      {".", false, 0},
+      {"1e3", false, 0},
+      {"1.2.3", false, 0},
+      {"5x", false, 0},
+      {"--5", false, 0},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::int64_t> value = ParseLenientInteger(c.text);
+    EXPECT_EQ(value.has_value(), c.readable) << c.text;
+    if (value && c.readable) {
+      EXPECT_EQ(*value, c.value) << c.text;
+    }
+  }
+}
+
+TEST(UciGo, LimitsAreReadLenientlyAndBadOnesDropped) {
+  struct Case {
+    const char* command;
+    int infoStrings;
+    std::int64_t wtime, btime, movetime;
+    int depth;
+    std::int64_t nodes;  // 0: none
+    bool ponder;
+  };
+  const Case cases[] = {
+      {"go wtime 1500.5 btime 1500", 0, 1500, 1500, -1, 0, 0, false},
+      {"go movetime abc", 1, -1, -1, -1, 0, 0, false},
+      {"go movetime", 1, -1, -1, -1, 0, 0, false},
+      {"go movetime depth 3", 1, -1, -1, -1, 3, 0, false},
+      {"go depth seven nodes +500", 1, -1, -1, -1, 0, 500, false},
+      {"go wtime -20 btime 99999999999999999999", 0, 0, std::int64_t{1} << 31, -1, 0, 0, false},
+      {"go depth 0", 0, -1, -1, -1, 1, 0, false},
+      {"go depth 99", 0, -1, -1, -1, MaxPly, 0, false},
+      {"go nodes 0", 0, -1, -1, -1, 0, 1, false},
+      {"go nodes 99999999999999999999", 0, -1, -1, -1, 0, INT64_MAX, false},
+      {"go ponder wtime 1000 btime 2000 movestogo 1.5", 0, 1000, 2000, -1, 0, 0, true},
+      {"go movetime 250.9 bogus", 1, -1, -1, 250, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    std::string output;
+    UseMemoryIo("", &output);
+    std::vector<std::string_view> tokens;
+    const std::string command = c.command;
+    tokens = Tokens(command);
+    const GoRequest request = ParseGo(tokens);
+    RestoreStandardIo();
+    EXPECT_EQ(CountOf(output, "info string "), c.infoStrings) << c.command << "\n" << output;
+    EXPECT_EQ(request.Time[White], c.wtime) << c.command;
+    EXPECT_EQ(request.Time[Black], c.btime) << c.command;
+    EXPECT_EQ(request.MoveTime, c.movetime) << c.command;
+    EXPECT_EQ(request.Depth, c.depth) << c.command;
+    EXPECT_EQ(request.HasNodes, c.nodes != 0) << c.command;
+    if (c.nodes != 0) {
+      EXPECT_EQ(request.Nodes, c.nodes) << c.command;
+    }
+    EXPECT_EQ(request.Ponder, c.ponder) << c.command;
+  }
+}
+
+TEST(UciSession, EveryGoIsAnsweredByOneBestMove) {
+  // Each with a limit that keeps it short, whatever else cannot be read.
+  const char* const gos[] = {
+      "go wtime 1500.5 btime 1500", "go movetime abc depth 2", "go depth seven nodes 2000",
+      "go nodes", "go depth 2 movetime", "go wtime -5 btime 100", "go depth +2 searchmoves e2e4",
+      "go nodes 99999999999999999999 depth 2", "go depth 1 mate 3",
+  };
+  std::string input = "position startpos moves e2e4\n";
+  for (const char* go : gos) input += std::string(go) + "\n";
+  const std::string out = Session(input);
+  int answered = 0;
+  for (const std::string& line : Lines(out)) {
+    if (!StartsWith(line, "bestmove ")) continue;
+    ++answered;
+    EXPECT_NE(line, "bestmove 0000");
+  }
+  EXPECT_EQ(answered, static_cast<int>(std::size(gos))) << out;
+}
+
+TEST(UciSession, HandshakeListsTheOptions) {
   const std::string out = Session("uci\nisready\n");
   EXPECT_EQ(out.rfind("id name Velmar 0.5\n", 0), 0u);
-  EXPECT_EQ(CountOf(out, "\noption name "), 27);
+  EXPECT_EQ(CountOf(out, "\noption name "), 30);
   EXPECT_NE(out.find("\noption name FKPSHD type spin default 10 min -1000 max 1000\n"), std::string::npos);
   EXPECT_NE(out.find("\noption name FNODEL type spin default 25000 min 1 max 2147483647\n"), std::string::npos);
   EXPECT_NE(out.find("\noption name WINDOW type spin default 30 min 1 max 10000\n"), std::string::npos);
+  EXPECT_NE(out.find("\noption name Ponder type check default false\n"), std::string::npos);
+  EXPECT_NE(out.find("\noption name UCI_LimitStrength type check default false\n"), std::string::npos);
+  const std::string elo = "\noption name UCI_Elo type spin default " + std::to_string(DefaultElo) + " min " +
+                          std::to_string(MinCalibratedElo) + " max " + std::to_string(MaxCalibratedElo) + "\n";
+  EXPECT_NE(out.find(elo), std::string::npos) << out;
   EXPECT_NE(out.find("\nuciok\nreadyok\n"), std::string::npos);
 }
 
@@ -117,6 +291,10 @@ TEST(UciSession, MovesInCoordinateNotationAreApplied) {
        "rnbqkbnr/pppp1ppp/8/4p3/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 2"},
       // A castling right without its rook is dropped.
       {"position fen 4k3/8/8/8/8/8/8/4K2R w KQ - 0 1", "4k3/8/8/8/8/8/8/4K2R w K - 0 1"},
+      // Castling rights by the rook's file (Shredder-FEN, X-FEN), in any order.
+      {"position fen r3k2r/8/8/8/8/8/8/R3K2R w HAha - 0 1", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1"},
+      {"position fen r3k2r/8/8/8/8/8/8/R3K2R b Ah - 0 1 moves e8g8", "r4rk1/8/8/8/8/8/8/R3K2R w Q - 0 2"},
+      {"position fen r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1 moves e1g1", "r3k2r/8/8/8/8/8/8/R4RK1 b q - 0 1"},
   };
   for (const Case& c : cases) {
     Session(std::string(c.command) + "\n");
@@ -124,26 +302,46 @@ TEST(UciSession, MovesInCoordinateNotationAreApplied) {
   }
 }
 
-TEST(UciSession, BadPositionsAreReportedAndLeaveThePositionAlone) {
+TEST(UciSession, AnUnusablePositionIsNeverSearched) {
   const char* const bad[] = {
       "position fen 8/8/8/8/8/8/8/8 w - - 0 1",             // no kings
       "position fen 4k3/8/8/8/8/8/8/4R1K1 w - - 0 1",       // the side not to move is in check
+      "position fen 4k3/4Q3/8/8/8/8/8/4K3 w - - 0 1",       // the same, from a queen
       "position fen P3k3/8/8/8/8/8/8/4K3 w - - 0 1",        // pawn on the last rank
       "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w",  // seven ranks
       "position fen 4k3/8/8/8/8/8/8/4K3 x",                 // side to move
+      "position fen 4k3/8/8/8/8/8/8/1R2K3 w B - 0 1",       // castling with the b-file rook
+      "position startpos e2e4",                             // no "moves"
       "position",
       "position sideways",
   };
   for (const char* command : bad) {
-    const std::string out = Session(std::string("position startpos moves d2d4\n") + command + "\n");
-    EXPECT_EQ(CountOf(out, "info string "), 1) << command << "\n" << out;
-    EXPECT_EQ(WriteFen(), "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq - 0 1") << command;
+    // The earlier position must not stand in for the bad one, in any later go.
+    const std::string out = Session(std::string("position fen 4k3/8/8/8/8/8/8/R3K3 b - - 0 1\n") + command +
+                                    "\ngo depth 2\ngo nodes 100\n");
+    EXPECT_EQ(CountOf(out, "info string "), 3) << command << "\n" << out;
+    EXPECT_EQ(CountOf(out, "info string no position to search: "), 2) << command << "\n" << out;
+    EXPECT_EQ(CountOf(out, "bestmove 0000\n"), 2) << command << "\n" << out;
+    EXPECT_EQ(CountOf(out, "bestmove"), 2) << command;
+  }
+  // A usable position, or a new game, ends it.
+  for (const char* next : {"position startpos", "ucinewgame"}) {
+    const std::string out =
+        Session(std::string("position fen 4k3/8/8/8/8/8/8/4R1K1 w - - 0 1\n") + next + "\ngo depth 1\n");
+    EXPECT_EQ(CountOf(out, "info string "), 1) << next << "\n" << out;
+    EXPECT_TRUE(StartsWith(LastLine(out), "bestmove ")) << out;
+    EXPECT_NE(LastLine(out), "bestmove 0000") << next;
   }
 }
 
 TEST(UciSession, MateInOneAndNoLegalMove) {
   std::string out = Session("position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\ngo depth 2\n");
-  EXPECT_NE(out.find("info depth 1 score mate 1 "), std::string::npos) << out;
+  const std::vector<std::string> iterations = IterationLines(out);
+  ASSERT_FALSE(iterations.empty()) << out;
+  EXPECT_TRUE(StartsWith(iterations[0], "info depth 1 ")) << out;
+  EXPECT_EQ(Field(iterations[0], "score"), "mate 1") << out;
+  EXPECT_EQ(Field(iterations[0], "pv"), "d1d8") << out;
+  // No reply to a mate: no ponder move.
   EXPECT_EQ(LastLine(out), "bestmove d1d8");
   out = Session("position fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1\ngo\n");
   EXPECT_EQ(out, "info depth 0 score mate 0\nbestmove 0000\n");
@@ -151,52 +349,223 @@ TEST(UciSession, MateInOneAndNoLegalMove) {
   EXPECT_EQ(out, "info depth 0 score cp 0\nbestmove 0000\n");
 }
 
+// Every line of every iteration is legal move after move (each is played
+// through `position ... moves`, which stops at the first illegal one), it
+// starts with the move the iteration found best, and the bestmove's ponder
+// move is the reply of the last line.
+TEST(UciSession, PrincipalVariationsAreLegalLines) {
+  const char* const fens[] = {
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+      "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+      "8/2p5/3p4/KP5r/1R3p2/6k1/4P1P1/8 w - - 0 1",
+      "r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1",
+  };
+  int lines = 0;
+  int longest = 0;
+  for (const char* fen : fens) {
+    for (const char* go : {"go depth 4", "go nodes 20000", "go depth 3"}) {
+      const std::string setup = std::string("position fen ") + fen;
+      const std::string out = Session(setup + "\nsetoption name WINDOW value " + (go[3] == 'n' ? "1" : "30") +
+                                      "\n" + go + "\n");
+      const std::vector<std::string> iterations = IterationLines(out);
+      ASSERT_FALSE(iterations.empty()) << fen << " " << go << "\n" << out;
+      for (const std::string& line : iterations) {
+        const std::string pv = Field(line, "pv");
+        ASSERT_FALSE(pv.empty()) << line;
+        const int length = CountOf(pv, " ") + 1;
+        longest = std::max(longest, length);
+        ++lines;
+        const std::string replay = Session(setup + " moves " + pv + "\n");
+        EXPECT_EQ(replay, "") << fen << " " << line << "\n" << replay;
+      }
+      const std::string last = iterations.back();
+      const std::string bestmove = LastLine(out);
+      const std::string pv = Field(last, "pv");
+      // The walk of go nodes may be cut in an iteration that found better.
+      if (go[3] == 'n') continue;
+      const std::string first = pv.substr(0, pv.find(' '));
+      EXPECT_TRUE(StartsWith(bestmove, "bestmove " + first)) << fen << "\n" << out;
+      if (pv.find(' ') != std::string::npos) {
+        const std::string second = pv.substr(pv.find(' ') + 1, pv.find(' ', pv.find(' ') + 1) - pv.find(' ') - 1);
+        EXPECT_EQ(bestmove, "bestmove " + first + " ponder " + second) << fen << "\n" << out;
+      }
+    }
+  }
+  EXPECT_GT(lines, 40);
+  EXPECT_GE(longest, 5);
+}
+
 TEST(UciSession, StopAtOnceStillPlaysALegalMove) {
   // The stop comes before the first root move is searched to the end: the
   // best move of the preliminary sort is played.
-  for (const char* input : {"go infinite\nstop\n", "go infinite\n", "go depth 12\nstop\n"}) {
-    const std::string out = Session(std::string("position startpos moves e2e4\n") + input);
+  for (const char* input : {"go infinite\nstop\n", "go infinite\n", "go depth 12\nstop\n", "go ponder\nstop\n"}) {
+    const std::string out = RawSession(std::string("position startpos moves e2e4\n") + input);
     const std::string last = LastLine(out);
-    ASSERT_EQ(last.rfind("bestmove ", 0), 0u) << input << out;
+    ASSERT_TRUE(StartsWith(last, "bestmove ")) << input << out;
     EXPECT_NE(last, "bestmove 0000") << input;
     EXPECT_EQ(CountOf(out, "bestmove"), 1) << input;
   }
 }
 
+TEST(UciSession, TheEndOfInputEndsEverySearchAtOnce) {
+  // None of these would end for minutes, or at all, by itself.
+  for (const char* go : {"go depth 16", "go nodes 2147483647", "go wtime 99999999999 btime 99999999999 movestogo 1",
+                         "go infinite", "go ponder wtime 100000 btime 100000"}) {
+    const std::string out = RawSession(std::string("position startpos\n") + go + "\n");
+    EXPECT_EQ(CountOf(out, "bestmove "), 1) << go << "\n" << out;
+    EXPECT_TRUE(StartsWith(LastLine(out), "bestmove ")) << go;
+  }
+}
+
+TEST(UciSession, PonderWaitsForPonderhitOrStop) {
+  // The ponder search never answers by itself: "readyok", sent long after
+  // its own limits would have run out, comes before its bestmove. After
+  // ponderhit the limits of the go hold (a move at once here).
+  struct Case {
+    const char* fen;
+    const char* end;
+    bool move;
+  };
+  const Case cases[] = {
+      {"r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3", "ponderhit", true},
+      {"r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3", "stop", true},
+      // Without a legal move the search ends at once, and still waits.
+      {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "ponderhit", false},
+      {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "stop", false},
+  };
+  for (const Case& c : cases) {
+    const std::string out = Session(std::string("position fen ") + c.fen +
+                                    "\ngo ponder movetime 30 depth 2\n#wait 300\nisready\n" + c.end + "\n");
+    const std::size_t ready = out.find("readyok\n");
+    const std::size_t best = out.find("bestmove ");
+    ASSERT_NE(ready, std::string::npos) << out;
+    ASSERT_NE(best, std::string::npos) << c.end << "\n" << out;
+    EXPECT_LT(ready, best) << c.end << "\n" << out;
+    EXPECT_EQ(CountOf(out, "bestmove "), 1) << out;
+    EXPECT_EQ(LastLine(out) == "bestmove 0000", !c.move) << out;
+  }
+  // ponderhit with the search running: from then on its depth limit holds.
+  const std::string out = Session(
+      "position startpos\ngo ponder depth 1\n#wait 200\nponderhit\nisready\ngo ponder depth 1\nponderhit\n");
+  EXPECT_EQ(CountOf(out, "bestmove "), 2) << out;
+  EXPECT_TRUE(StartsWith(LastLine(out), "bestmove ")) << out;
+}
+
 TEST(UciSession, DepthAndNodeLimits) {
   std::string out = Session("go depth 3\n");
-  EXPECT_EQ(CountOf(out, "info depth "), 3) << out;
+  EXPECT_EQ(IterationLines(out).size(), 3u) << out;
   EXPECT_NE(out.find("info depth 3 "), std::string::npos);
-  // go nodes uses its own budget and leaves the option as it was.
+  // go nodes cuts the walk itself and leaves the option as it was.
   out = Session("setoption name FNODEL value 777\ngo nodes 50\n");
   EXPECT_EQ(VariableAt(3), 777);
-  EXPECT_EQ(LastLine(out).rfind("bestmove ", 0), 0u);
+  EXPECT_TRUE(StartsWith(LastLine(out), "bestmove ")) << out;
+  struct Case {
+    const char* fen;
+    int nodes;
+  };
+  const Case cases[] = {
+      {"rnbqkbnr/qqqqqqqq/8/8/8/8/QQQQQQQQ/RNBQKBNR w - - 0 1", 1},
+      {"rnbqkbnr/qqqqqqqq/8/8/8/8/QQQQQQQQ/RNBQKBNR w - - 0 1", 5000},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 30000},
+  };
+  for (const Case& c : cases) {
+    const std::uint64_t made = MovesMadeBy([&] {
+      out = Session(std::string("position fen ") + c.fen + "\ngo nodes " + std::to_string(c.nodes) + "\n");
+    });
+    ASSERT_TRUE(StartsWith(LastLine(out), "bestmove ")) << out;
+    EXPECT_NE(LastLine(out), "bestmove 0000");
+    // The root's own moves are made before the first node can be cut, and a
+    // node's illegal tries after: a few hundred at most on these boards.
+    EXPECT_LE(made, static_cast<std::uint64_t>(c.nodes) + 500) << c.fen << " " << c.nodes;
+    for (const std::string& line : IterationLines(out)) {
+      EXPECT_LE(std::stoll(Field(line, "nodes")), c.nodes) << line;
+    }
+  }
+}
+
+TEST(UciSession, DebugShowsCutIterations) {
+  // The third iteration of the start position takes some 5900 moves.
+  const std::string go = "go nodes 3000\n";
+  const std::string quiet = Session("position startpos\n" + go);
+  EXPECT_EQ(CountOf(quiet, "info string "), 0) << quiet;
+  const std::string loud = Session("position startpos\ndebug on\n" + go + "debug off\n" + go);
+  EXPECT_EQ(CountOf(loud, "info string iteration "), 1) << loud;
+  EXPECT_EQ(CountOf(loud, "bestmove "), 2);
+}
+
+// With UCI_LimitStrength the search is the one of the calibrated budget:
+// the same iterations and move as FNODEL set to it, under any other limit
+// that does not cut shorter; FNODEL still rules when it is smaller.
+TEST(UciSession, LimitedStrengthKeepsToTheCalibratedBudget) {
+  const std::string position = "position fen r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3\n";
+  const auto searched = [](const std::string& out) {
+    std::string summary;
+    for (const std::string& line : IterationLines(out)) {
+      summary += Field(line, "depth") + ":" + Field(line, "score") + ":" + Field(line, "nodes") + " ";
+    }
+    return summary + LastLine(out);
+  };
+  const int elo = MinCalibratedElo;
+  const std::string budget = std::to_string(NodeBudgetForElo(elo));
+  const std::string limited =
+      position + "setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value " + std::to_string(elo) + "\n";
+  const std::string reference = searched(Session(position + "setoption name FNODEL value " + budget + "\ngo\n"));
+  EXPECT_EQ(searched(Session(limited + "go\n")), reference);
+  EXPECT_EQ(searched(Session(limited + "go depth 12\n")), reference);
+  EXPECT_EQ(searched(Session(limited + "go wtime 600000 btime 600000\n")), reference);
+  EXPECT_EQ(searched(Session(limited + "go infinite\n#wait 500\nstop\n")), reference);
+  // A smaller FNODEL, or a smaller go nodes, cuts shorter.
+  const std::string small = searched(Session(position + "setoption name FNODEL value 200\ngo\n"));
+  EXPECT_NE(small, reference);
+  EXPECT_EQ(searched(Session(limited + "setoption name FNODEL value 200\ngo\n")), small);
+  const std::string fewNodes = searched(Session(position + "go nodes 300\n"));
+  EXPECT_EQ(searched(Session(limited + "go nodes 300\n")), fewNodes);
+  // Off again, or off from the start: UCI_Elo alone changes nothing.
+  const std::string normal = searched(Session(position + "go depth 3\n"));
+  EXPECT_EQ(searched(Session(limited + "setoption name UCI_LimitStrength value false\ngo depth 3\n")), normal);
+  EXPECT_EQ(searched(Session(position + "setoption name UCI_Elo value " + std::to_string(elo) + "\ngo depth 3\n")),
+            normal);
 }
 
 TEST(UciSession, BadCommandsGetInfoStrings) {
-  const char* const bad[] = {
-      "xyzzy",
-      "go depth seven",
-      "go nodes",
-      "setoption name NOSUCH value 1",
-      "setoption name FWROOK value 1001",
-      "setoption name FWROOK value two",
-      "setoption name FWROOK",
-      "setoption FWROOK 3",
-      "position startpos moves e2e4 e7e5x",
-      "position startpos moves e2e5",
+  struct Case {
+    const char* command;
+    const char* answer;  // the info string, or its start
   };
-  for (const char* command : bad) {
-    const std::string out = Session(std::string(command) + "\nisready\n");
-    EXPECT_EQ(CountOf(out, "info string "), 1) << command << "\n" << out;
-    EXPECT_EQ(CountOf(out, "bestmove"), 0) << command;
-    EXPECT_EQ(LastLine(out), "readyok") << command;
+  const Case cases[] = {
+      {"xyzzy", "unknown command: xyzzy"},
+      {"setoption name NOSUCH value 1", "no such option: NOSUCH"},
+      {"setoption name Move Overhead value 10", "no such option: Move Overhead"},
+      {"setoption name Clear   Hash", "no such option: Clear Hash"},
+      {"setoption name FWROOK value 1001", "value of FWROOK must be a number from -1000 to 1000; unchanged"},
+      {"setoption name FWROOK value two", "value of FWROOK must be"},
+      {"setoption name FWROOK", "setoption FWROOK needs: value <number>"},
+      {"setoption FWROOK 3", "setoption needs: name <option> value <number>"},
+      {"setoption name value 3", "setoption needs: name <option> value <number>"},
+      {"setoption name Ponder value yes", "value of Ponder must be true or false; unchanged"},
+      {"setoption name UCI_Elo value 100", "value of UCI_Elo must be a number from "},
+      {"debug maybe", "debug needs: on or off"},
+      {"position startpos moves e2e4 e7e5x", "malformed move e7e5x"},
+      {"position startpos moves e2e5", "illegal move e2e5"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = Session(std::string(c.command) + "\nisready\n");
+    EXPECT_EQ(CountOf(out, "info string "), 1) << c.command << "\n" << out;
+    EXPECT_TRUE(StartsWith(out, std::string("info string ") + c.answer)) << c.command << "\n" << out;
+    EXPECT_EQ(LastLine(out), "readyok") << c.command;
   }
   // Unknown words before a command are skipped and the command carried out.
   const std::string out = Session("joho isready\n");
   EXPECT_EQ(out, "info string unknown command: joho\nreadyok\n");
   Session("setoption name fwrook value -7\n");
   EXPECT_EQ(VariableAt(25), -7);
+  // The front-end's own options are taken without a word.
+  EXPECT_EQ(Session("setoption name ponder value TRUE\nsetoption name UCI_LimitStrength value false\n"
+                    "setoption name uci_elo value " +
+                    std::to_string(MaxCalibratedElo) + "\ndebug on\ndebug off\nisready\n"),
+            "readyok\n");
 }
 
 }  // namespace
