@@ -7,26 +7,6 @@
 
 namespace velmar {
 
-namespace {
-
-// The child that just improved the node at ply p heads the node's line,
-// followed by the child's own line. The static value standing in for a first
-// child at a quiescence node (entry 1) ends the line at the node. Done
-// before RecordBest, which may move the root's entries.
-void ExtendPv(int p) {
-  const int entry = SearchData.PlyMove[p + 1];
-  if (entry < 2) {
-    Pv.Length[p] = 0;
-    return;
-  }
-  Pv.Line[p][0] = Stack.MoveRecords[entry];
-  const int childLength = Pv.Length[p + 1];
-  for (int k = 0; k < childLength; ++k) Pv.Line[p][k + 1] = Pv.Line[p + 1][k];
-  Pv.Length[p] = childLength + 1;
-}
-
-}  // namespace
-
 bool Minmax(int p) {
   int* nodeValue = SearchData.NodeValue;
   if (Switches.TR) TraceMinmax(p);

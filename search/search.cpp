@@ -53,18 +53,11 @@ bool EnterNextLegalChild() {
 void TreeWalk() {
   int* nodeValue = SearchData.NodeValue;
   for (;;) {
-    if (Limits.Active) {
-      // A front-end's limit may end the walk at any node below the root (the
-      // root list exists by then): back to the root, and the search returns.
-      if (Pos.Ply > 0 && PollSearchLimits()) {
-        while (Pos.Ply > 0) UnmakeMove(Stack.MoveRecords[SearchData.PlyMove[Pos.Ply]]);
-        return;
-      }
-      // A node's line starts empty each time the walk enters it.
-      if (Limits.CollectPv) {
-        Pv.Length[Pos.Ply] = 0;
-        if (Pos.Ply > Pv.SelDepth) Pv.SelDepth = Pos.Ply;
-      }
+    // A front-end's limit may end the walk at any node below the root (the
+    // root list exists by then): back to the root, and the search returns.
+    if (Limits.Active && EnterNodeUnderLimits()) {
+      while (Pos.Ply > 0) UnmakeMove(Stack.MoveRecords[SearchData.PlyMove[Pos.Ply]]);
+      return;
     }
     // Enter the node: it starts from the value of the node two plies up.
     nodeValue[Pos.Ply + 2] = nodeValue[Pos.Ply];
@@ -103,6 +96,29 @@ int ChosenRootEntry() {
 }
 
 }  // namespace
+
+// Out of line, as is EnterNodeUnderLimits: the walk without a front-end
+// keeps its registers for itself.
+void ExtendPv(int p) {
+  const int entry = SearchData.PlyMove[p + 1];
+  if (entry < 2) {
+    Pv.Length[p] = 0;
+    return;
+  }
+  Pv.Line[p][0] = Stack.MoveRecords[entry];
+  const int childLength = Pv.Length[p + 1];
+  for (int k = 0; k < childLength; ++k) Pv.Line[p][k + 1] = Pv.Line[p + 1][k];
+  Pv.Length[p] = childLength + 1;
+}
+
+bool EnterNodeUnderLimits() {
+  if (Limits.CollectPv) {
+    // A node's line starts empty each time the walk enters it.
+    Pv.Length[Pos.Ply] = 0;
+    if (Pos.Ply > Pv.SelDepth) Pv.SelDepth = Pos.Ply;
+  }
+  return Pos.Ply > 0 && PollSearchLimits();
+}
 
 int Search() {
   SearchData.BestMove[0] = 1;

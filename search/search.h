@@ -42,6 +42,16 @@ struct SearchPv {
 };
 extern SearchPv Pv;
 
+// The child that just improved the node at ply p heads the node's line,
+// followed by the child's own line; the static value standing in for a
+// first child at a quiescence node (entry 1) ends the line at the node.
+// Called before RecordBest, which may move the root's entries.
+void ExtendPv(int p);
+// The walk enters the node at Pos.Ply with a front-end's limits active:
+// the node's line starts empty, and the limits are polled below the root.
+// True when the walk must end now.
+bool EnterNodeUnderLimits();
+
 // Searches the rebuilt position; returns the entry of the chosen root move.
 int Search();
 

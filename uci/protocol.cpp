@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "core/fen.h"
 #include "core/io.h"
 #include "core/position.h"
 #include "core/tables.h"

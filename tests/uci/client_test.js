@@ -7,6 +7,7 @@
 const assert = require('assert/strict')
 const { Engine } = require('node-uci')
 const { Chess } = require('chess.js')
+const { spawn } = require('child_process')
 
 const enginePath = process.argv[2]
 if (!enginePath) {
@@ -23,6 +24,8 @@ const VariableDefaults = [
   ['FTRPWN', 8], ['FWKING', 50], ['FWMAJM', 1], ['FWMINM', 200],
   ['FWPAWN', 100], ['FWROOK', 2], ['WINDOW', 30],
 ]
+
+const TestTimeoutMs = Number(process.env.VELMAR_CLIENT_TEST_TIMEOUT_MS || 60000)
 
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms))
 
@@ -42,14 +45,61 @@ function playChecked(game, bestmove) {
   game.move({ from: bestmove.slice(0, 2), to: bestmove.slice(2, 4), promotion: bestmove[4] })
 }
 
+// Plays a coordinate move in a chess.js game; false if it is not legal there.
+function tryMove(game, move) {
+  try {
+    game.move({ from: move.slice(0, 2), to: move.slice(2, 4), promotion: move[4] })
+    return true
+  } catch (error) {
+    return false
+  }
+}
+
+// Every principal variation of a search is legal move after move from the
+// searched position, and so is the bestmove with its ponder reply.
+function checkLines(fen, moves, result) {
+  const start = () => {
+    const game = fen === 'startpos' ? new Chess() : new Chess(fen)
+    for (const m of moves) assert.ok(tryMove(game, m), `setup move ${m}`)
+    return game
+  }
+  let lines = 0
+  for (const info of result.info) {
+    if (info.pv === undefined) continue
+    const game = start()
+    for (const m of info.pv.split(' ')) assert.ok(tryMove(game, m), `pv ${info.pv}: ${m} illegal`)
+    lines++
+  }
+  if (result.bestmove !== '0000') {
+    const game = start()
+    playChecked(game, result.bestmove)
+    if (result.ponder) assert.ok(tryMove(game, result.ponder), `ponder ${result.ponder} illegal`)
+  }
+  return lines
+}
+
+// Collects lines until `until` matches, then checks that isready is
+// answered with nothing else in between (no second bestmove).
+async function untilThenQuiet(engine, until) {
+  const lines = await engine.getBufferUntil(until)
+  const after = await converse(engine, [])
+  assert.deepEqual(after, ['readyok'], `after ${lines[lines.length - 1]}`)
+  return lines
+}
+
 const tests = []
 function test(name, body) {
   tests.push({ name, body })
 }
 
-test('uci handshake: id and the 27 spin options with their defaults', async engine => {
+test('uci handshake: id, the 27 variables, Ponder and the strength options', async engine => {
   assert.equal(engine.id.name, 'Velmar 0.5')
-  assert.equal(engine.options.size, 27)
+  assert.equal(engine.options.size, 30)
+  assert.deepEqual(engine.options.get('Ponder'), { type: 'check', default: false })
+  assert.deepEqual(engine.options.get('UCI_LimitStrength'), { type: 'check', default: false })
+  const elo = engine.options.get('UCI_Elo')
+  assert.equal(elo.type, 'spin')
+  assert.ok(elo.min < elo.max && elo.min <= elo.default && elo.default <= elo.max, JSON.stringify(elo))
   for (const [name, value] of VariableDefaults) {
     const option = engine.options.get(name)
     assert.ok(option, `option ${name} missing`)
@@ -73,10 +123,9 @@ test('position and go nodes: info lines, then a legal bestmove', async engine =>
     assert.equal(info.depth, k + 1, 'iterations are reported in order')
     assert.equal(info.score.unit, 'cp')
     assert.ok(info.nodes > 0 && info.time >= 0 && info.nps >= 0)
-    assert.match(info.pv, /^[a-h][1-8][a-h][1-8][qrnb]?$/)
+    assert.match(info.pv, /^[a-h][1-8][a-h][1-8][qrnb]?( [a-h][1-8][a-h][1-8][qrnb]?)*$/)
   })
-  // The pv of the last completed iteration is the move played.
-  assert.equal(depths[depths.length - 1].pv, result.bestmove)
+  checkLines('startpos', ['e2e4', 'e7e5', 'g1f3'], result)
 })
 
 test('go depth stops after that iteration', async engine => {
@@ -102,13 +151,13 @@ test('mate scores in moves, and bestmove 0000 without a legal move', async engin
   }
 })
 
-test('stop during go infinite is answered at once with a legal move', async engine => {
+test('go infinite: progress every second, whole lines, stop answered at once', async engine => {
   const fen = 'r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8'
   await engine.position(fen)
   const emitter = engine.goInfinite()
   const infos = []
-  emitter.on('data', d => infos.push(d))
-  await sleep(1500)
+  emitter.on('data', d => infos.push({ ...d, at: Date.now() }))
+  await sleep(3500)
   // isready must be answered during the search as well.
   const ready = engine.getBufferUntil(line => line === 'readyok')
   engine.write('isready')
@@ -117,6 +166,18 @@ test('stop during go infinite is answered at once with a legal move', async engi
   const result = await engine.stop()
   const waited = Date.now() - t0
   assert.ok(waited < 1000, `stop took ${waited} ms`)
+  // A long iteration reports where it is, with every field, at least once a second.
+  const progress = infos.filter(i => i.currmove !== undefined)
+  assert.ok(progress.length >= 2, `${progress.length} progress lines`)
+  for (const p of progress) {
+    for (const key of ['depth', 'seldepth', 'nodes', 'nps', 'time', 'currmovenumber']) {
+      assert.equal(typeof p[key], 'number', `${key} in ${JSON.stringify(p)}`)
+    }
+    assert.ok(new Chess(fen).moves({ verbose: true }).some(m => m.from + m.to === p.currmove), p.currmove)
+  }
+  const times = infos.filter(i => i.time !== undefined).map(i => i.time)
+  for (let k = 1; k < times.length; k++) assert.ok(times[k] - times[k - 1] <= 1500, `silent from ${times[k - 1]} ms`)
+  assert.ok(checkLines(fen, [], { info: infos, bestmove: result.bestmove }) >= 3)
   playChecked(new Chess(fen), result.bestmove)
 })
 
@@ -132,6 +193,122 @@ test('setoption changes the search; bad values are refused', async engine => {
   // A plain go uses FNODEL: with 500 the last iteration starts below 500 moves made.
   assert.ok(result.info.filter(i => i.depth).length >= 1)
   await engine.setoption('FNODEL', '25000')
+  // A name with blanks is echoed whole.
+  lines = await converse(engine, ['setoption name Move Overhead value 10'])
+  assert.deepEqual(lines, ['info string no such option: Move Overhead', 'readyok'])
+})
+
+test('malformed limits: every go is answered by exactly one bestmove', async engine => {
+  const moves = ['e2e4', 'c7c5']
+  await engine.position('startpos', moves)
+  const gos = [
+    ['go wtime 1500.5 btime 1500', 0], ['go movetime abc depth 2', 1], ['go movetime', 1],
+    ['go depth seven nodes 3000', 1], ['go nodes', 1], ['go depth +2 winc 1e3', 1],
+    ['go wtime -100 btime 300 movestogo 0.5', 0], ['go nodes 99999999999999999999999 depth 2', 0],
+    ['go ', 0],
+  ]
+  for (const [go, strings] of gos) {
+    engine.write(go)
+    const lines = await untilThenQuiet(engine, line => line.startsWith('bestmove'))
+    const result = lines.reduce((r, line) => {
+      const m = /^bestmove (\S+)(?: ponder (\S+))?$/.exec(line)
+      if (m) return { ...r, bestmove: m[1], ponder: m[2] }
+      const pv = / pv (.*)$/.exec(line)
+      if (pv) r.info.push({ pv: pv[1] })
+      return r
+    }, { info: [] })
+    assert.equal(lines.filter(l => l.startsWith('info string ')).length, strings, `${go}:\n${lines.join('\n')}`)
+    assert.equal(lines.filter(l => l.startsWith('bestmove')).length, 1, go)
+    checkLines('startpos', moves, result)
+  }
+})
+
+test('a bad FEN leaves no position: bestmove 0000 until a usable one', async engine => {
+  await engine.position('8/8/8/4k3/8/8/8/R3K3 b - - 0 1')
+  await engine.go({ depth: 2 })
+  // The side not to move stands in check: no move from the previous game.
+  for (const fen of ['4k3/4Q3/8/8/8/8/8/4K3 w - - 0 1', 'rnbqkbnr/pppppppp/8/8 w']) {
+    await engine.position(fen)
+    for (const limits of [{ depth: 2 }, { nodes: 500 }]) {
+      const result = await engine.go(limits)
+      assert.equal(result.bestmove, '0000', fen)
+      assert.ok(result.info.some(i => /^no position to search: bad FEN/.test(i.string || '')), JSON.stringify(result))
+    }
+  }
+  // Castling rights by the rook's file are standard chess too.
+  const fen = 'r3k2r/pppq1ppp/2n2n2/3pp3/3PP3/2N2N2/PPPQ1PPP/R3K2R w HAha - 0 1'
+  await engine.position(fen)
+  const result = await engine.go({ depth: 2 })
+  checkLines(fen.replace('HAha', 'KQkq'), [], result)
+})
+
+// Reads lines until a bestmove; the lines seen in the first `quietMs` must
+// not hold one.
+async function ponderCycle(engine, go, quietMs, end) {
+  const lines = []
+  const listener = data => lines.push(...data.split('\n').filter(l => l.length > 0))
+  engine.proc.stdout.on('data', listener)
+  engine.write(go)
+  await sleep(quietMs)
+  const early = lines.filter(l => l.startsWith('bestmove'))
+  const answer = engine.getBufferUntil(line => line.startsWith('bestmove'))
+  engine.write(end)
+  await answer
+  engine.proc.stdout.removeListener('data', listener)
+  assert.deepEqual(early, [], `bestmove before ${end}`)
+  const after = await converse(engine, [])
+  assert.deepEqual(after, ['readyok'], 'one bestmove only')
+  const best = lines.filter(l => l.startsWith('bestmove'))
+  assert.equal(best.length, 1, lines.join('\n'))
+  const m = /^bestmove (\S+)(?: ponder (\S+))?$/.exec(best[0])
+  return { bestmove: m[1], ponder: m[2], info: lines.filter(l => / pv /.test(l)).map(l => ({ pv: / pv (.*)$/.exec(l)[1] })) }
+}
+
+test('go ponder: searches until ponderhit or stop, then one bestmove', async engine => {
+  await engine.setoption('Ponder', 'true')
+  const moves = ['e2e4', 'e7e5', 'g1f3']
+  await engine.position('startpos', moves)
+  const first = await engine.go({ depth: 3 })
+  assert.ok(first.ponder, 'bestmove names a reply')
+  checkLines('startpos', moves, first)
+  // The interface plays the expected reply and lets the engine ponder on it.
+  const line = [...moves, first.bestmove, first.ponder]
+  engine.write(`position startpos moves ${line.join(' ')}`)
+  // After ponderhit the clock rule holds (some 130 ms of 4000 ms left).
+  let result = await ponderCycle(engine, 'go ponder wtime 4000 btime 4000', 600, 'ponderhit')
+  checkLines('startpos', line, result)
+  // The reply did not come: stop, and the interface ignores the move.
+  engine.write(`position startpos moves ${line.join(' ')}`)
+  result = await ponderCycle(engine, 'go ponder wtime 4000 btime 4000 movetime 50', 600, 'stop')
+  checkLines('startpos', line, result)
+})
+
+// The process itself, through its standard input: the end of input ends a
+// search that would run for minutes, and the program.
+function runToEndOfInput(input) {
+  return new Promise((resolve, reject) => {
+    const proc = spawn(enginePath)
+    let output = ''
+    proc.stdout.on('data', d => { output += d })
+    const timer = setTimeout(() => { proc.kill(); reject(new Error(`still running after the end of input: ${input}`)) }, 20000)
+    proc.on('error', reject)
+    proc.on('close', code => { clearTimeout(timer); resolve({ code, output }) })
+    proc.stdin.write(input)
+    setTimeout(() => proc.stdin.end(), 300)
+  })
+}
+
+test('the end of input stops a long search and ends the program', async engine => {
+  for (const go of ['go depth 16', 'go infinite', 'go wtime 99999999999 btime 99999999999 movestogo 1']) {
+    const { code, output } = await runToEndOfInput(`position startpos moves d2d4\n${go}\n`)
+    assert.equal(code, 0, go)
+    const best = output.split('\n').filter(l => l.startsWith('bestmove'))
+    assert.equal(best.length, 1, output)
+    const game = new Chess()
+    game.move('d4')
+    playChecked(game, best[0].split(' ')[1])
+  }
+  await engine.isready()
 })
 
 test('bad input gets an info string and is otherwise ignored', async engine => {
@@ -142,12 +319,10 @@ test('bad input gets an info string and is otherwise ignored', async engine => {
     'position fen 8/8/8/8/8/8/8/8 w - - 0 1',
     'position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1',
     'position',
-    'go depth seven',
     '',
   ])
   const strings = lines.filter(l => l.startsWith('info string '))
-  assert.equal(strings.length, 6, lines.join('\n'))
-  assert.ok(!lines.some(l => l.startsWith('bestmove')), 'a bad go must not search')
+  assert.equal(strings.length, 5, lines.join('\n'))
   // The last position was unusable: no move for an older one.
   let result = await engine.go({ depth: 1 })
   assert.equal(result.bestmove, '0000')
@@ -178,6 +353,7 @@ test('a short game under mixed limits: every bestmove legal', async engine => {
   for (let ply = 0; ply < 40 && !game.isGameOver(); ply++) {
     await engine.position('startpos', moves)
     const result = await engine.go(limits[ply % limits.length])
+    checkLines('startpos', moves, result)
     playChecked(game, result.bestmove)
     moves.push(result.bestmove)
   }
@@ -248,7 +424,12 @@ async function main() {
     const engine = new Engine(enginePath)
     try {
       await engine.init()
-      await body(engine)
+      // A search that is never answered fails its test instead of hanging.
+      let timer
+      const timeout = new Promise((resolve, reject) => {
+        timer = setTimeout(() => reject(new Error(`no end after ${TestTimeoutMs} ms`)), TestTimeoutMs)
+      })
+      await Promise.race([body(engine), timeout]).finally(() => clearTimeout(timer))
       await engine.quit()
       console.log(`ok   ${name}`)
     } catch (error) {
