@@ -1,6 +1,7 @@
 #include "search/draws.h"
 
 #include <array>
+#include <cassert>
 
 #include "core/tables.h"
 #include "movegen/movegen.h"
@@ -66,35 +67,38 @@ bool SideToMoveInCheck() {
   return !(Pos.PieceSquares[PieceOf[King][side]] & Pos.AttackedBy[OtherColour[side]]).Empty();
 }
 
+// An en-passant square counts only when a pawn of the side to move stands
+// beside the pawn that passed it (a set-up position may name any square).
+std::uint64_t EnPassantPart(int ply) {
+  const SquareSet enPassant = Plies.PlyEnPassant[ply];
+  if (enPassant.Empty()) return 0;
+  const Square passed = enPassant.Highest();
+  const Square arrived = Pos.SideToMove == White ? passed - 8 : passed + 8;
+  if (arrived < 0 || arrived >= 64) return 0;
+  const int file = SquareFile[arrived];
+  const SquareSet pawns = Pos.PieceSquares[PieceOf[Pawn][Pos.SideToMove]];
+  if ((file > 0 && pawns.Contains(arrived - 1)) || (file < 7 && pawns.Contains(arrived + 1))) {
+    return Keys[EnPassantKeyBase + SquareFile[passed]];
+  }
+  return 0;
+}
+
+std::uint64_t PieceKey(Piece p, Square s) { return Keys[64 * p + s]; }
+
 }  // namespace
 
 std::uint64_t PositionKey(int ply) {
   std::uint64_t key = Pos.SideToMove == Black ? Keys[SideKeyIndex] : 0;
   SquareSet occupied = Pos.ColourSquares[White] | Pos.ColourSquares[Black];
   Square s;
-  while (TakeHighest(occupied, s)) key ^= Keys[64 * Pos.Board[s] + s];
+  while (TakeHighest(occupied, s)) key ^= PieceKey(Pos.Board[s], s);
   // A castling right stands while its rook's corner is among the castle squares.
   const SquareSet castle = Plies.PlyCastleSquares[ply];
   int rights = 0;
   for (int k = 0; k < 4; ++k) {
     if (castle.Contains(CastleRookSquare[k])) rights |= 1 << k;
   }
-  key ^= Keys[CastlingKeyBase + rights];
-  // An en-passant square counts only when a pawn of the side to move stands
-  // beside the pawn that passed it (a set-up position may name any square).
-  const SquareSet enPassant = Plies.PlyEnPassant[ply];
-  if (!enPassant.Empty()) {
-    const Square passed = enPassant.Highest();
-    const Square arrived = Pos.SideToMove == White ? passed - 8 : passed + 8;
-    if (arrived >= 0 && arrived < 64) {
-      const int file = SquareFile[arrived];
-      const SquareSet pawns = Pos.PieceSquares[PieceOf[Pawn][Pos.SideToMove]];
-      if ((file > 0 && pawns.Contains(arrived - 1)) || (file < 7 && pawns.Contains(arrived + 1))) {
-        key ^= Keys[EnPassantKeyBase + SquareFile[passed]];
-      }
-    }
-  }
-  return key;
+  return key ^ Keys[CastlingKeyBase + rights] ^ EnPassantPart(ply);
 }
 
 void BeginDrawWatch(const std::uint64_t* earlierKeys, int count, int rootClock) {
@@ -102,6 +106,7 @@ void BeginDrawWatch(const std::uint64_t* earlierKeys, int count, int rootClock) 
   for (int i = 0; i < kept; ++i) DrawWatch.Keys[i] = earlierKeys[count - kept + i];
   DrawWatch.RootIndex = kept;
   DrawWatch.Keys[kept] = PositionKey(0);
+  DrawWatch.EnPassantPart[0] = EnPassantPart(0);
   // Far beyond a hundred the count changes nothing; it must not overflow.
   DrawWatch.Clock[0] = rootClock < 0 ? 0 : (rootClock > 1000000 ? 1000000 : rootClock);
 }
@@ -115,8 +120,23 @@ bool ScoreDrawnNode(int& value) {
   const int clock = irreversible ? 0 : DrawWatch.Clock[ply - 1] + 1;
   DrawWatch.Clock[ply] = clock;
   const int at = DrawWatch.RootIndex + ply;
-  const std::uint64_t key = PositionKey(ply);
+  // The key from the parent's: the moved and the captured piece, the side
+  // to move, en passant. Castling and moves that change its rights, and
+  // en-passant captures, are rare: their key is worked out afresh.
+  const std::uint64_t enPassant = EnPassantPart(ply);
+  std::uint64_t key;
+  if (move.AffectsCastling || (move.IsCapture && move.Special && !move.IsPromotion)) {
+    key = PositionKey(ply);
+  } else {
+    const Piece arrived = Pos.Board[move.To];
+    const Piece moved = move.IsPromotion ? PieceOf[Pawn][OtherColour[Pos.SideToMove]] : arrived;
+    key = DrawWatch.Keys[at - 1] ^ DrawWatch.EnPassantPart[ply - 1] ^ enPassant ^ Keys[SideKeyIndex] ^
+          PieceKey(moved, move.From) ^ PieceKey(arrived, move.To);
+    if (move.IsCapture) key ^= PieceKey(move.Captured, move.To);
+  }
+  assert(key == PositionKey(ply));
   DrawWatch.Keys[at] = key;
+  DrawWatch.EnPassantPart[ply] = enPassant;
 
   // The same side is to move only an even number of plies back, and a
   // position cannot come back in fewer than four.

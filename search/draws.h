@@ -24,9 +24,10 @@ struct DrawWatchState {
   // then the root at RootIndex, then the search line: ply p at RootIndex + p.
   std::uint64_t Keys[DrawHistoryLimit + MaxPly + 1];
   int RootIndex;
-  // Per ply: reversible plies played before the position (the fifty-move
-  // clock), set when the node is entered.
+  // Per ply, set when the node is entered: reversible plies played before
+  // the position (the fifty-move clock), and the en-passant part of its key.
   int Clock[MaxPly + 1];
+  std::uint64_t EnPassantPart[MaxPly + 1];
 };
 extern DrawWatchState DrawWatch;
 
