@@ -32,6 +32,7 @@ inline void EvaluateNode() {
   EVALU8();
   if (Limits.AfterEvaluation != nullptr) Limits.AfterEvaluation();
 }
+
 // The principal variation, kept only while Limits.CollectPv is set: Line[p]
 // is the best line found so far from the node at ply p (a triangular table:
 // at most MaxPly - p moves), every move legal after the ones before it.
