@@ -22,6 +22,8 @@ void ClearSearchLimits() {
   Limits.MaxDepth = 0;
   Limits.MoveLimit = UINT64_MAX;
   Limits.IterationDone = nullptr;
+  Limits.ScoreDraws = false;
+  Limits.AfterEvaluation = nullptr;
   Limits.Poll = nullptr;
   Limits.CollectPv = false;
   Limits.WalkCut = false;

@@ -32,6 +32,12 @@ struct SearchLimitSet {
   std::uint64_t MoveLimit = UINT64_MAX;
   // Called after each completed iteration with its depth.
   void (*IterationDone)(int depth) = nullptr;
+  // Draws by repetition and the fifty-move rule are scored (search/draws.h;
+  // BeginDrawWatch first). Independent of Active.
+  bool ScoreDraws = false;
+  // Called after every static evaluation, at Pos.Ply, to adjust the value
+  // just stored in MoveValues[PlyMove[Ply]]. Independent of Active.
+  void (*AfterEvaluation)() = nullptr;
   // Called inside the walk every few hundred nodes, before the deadline is
   // looked at; may change the limits above. True: end the walk now.
   bool (*Poll)() = nullptr;

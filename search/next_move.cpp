@@ -62,7 +62,7 @@ void Prelim() {
   for (int i = 2; i < top; ++i) {
     if (MakeMove(Stack.MoveRecords[i])) {
       SearchData.PlyMove[Pos.Ply] = i;
-      EVALU8();
+      EvaluateNode();
     }
     UnmakeMove(Stack.MoveRecords[i]);
   }
@@ -156,7 +156,7 @@ bool NextMove() {
           break;
         }
         // Quiescence: the static value stands in as a first child's value.
-        EVALU8();
+        EvaluateNode();
         SearchData.PlyMove[ply + 1] = 1;
         SearchData.NodeValue[ply + 3] = -Stack.MoveValues[SearchData.PlyMove[ply]];
         if (Minmax(ply)) return NodeFinished();

@@ -7,6 +7,7 @@
 #include "core/tables.h"
 #include "eval/evaluate.h"
 #include "eval/variables.h"
+#include "search/draws.h"
 #include "search/limits.h"
 
 namespace velmar {
@@ -103,11 +104,16 @@ bool TreeWalk() {
     }
     // Enter the node: it starts from the value of the node two plies up.
     nodeValue[Pos.Ply + 2] = nodeValue[Pos.Ply];
-    if (EnterNextLegalChild()) continue;
-    // Finished without a searched child: its value is the one stored in the
-    // slot of the move that led to it (static, mate or stalemate score).
-    nodeValue[Pos.Ply + 2] = Stack.MoveValues[SearchData.PlyMove[Pos.Ply]];
-    RecordBest(Pos.Ply);
+    // A position drawn by the rules is not expanded and has no best move of
+    // its own: it only hands its value up.
+    const bool drawn = Limits.ScoreDraws && Pos.Ply > 0 && ScoreDrawnNode(nodeValue[Pos.Ply + 2]);
+    if (!drawn) {
+      if (EnterNextLegalChild()) continue;
+      // Finished without a searched child: its value is the one stored in the
+      // slot of the move that led to it (static, mate or stalemate score).
+      nodeValue[Pos.Ply + 2] = Stack.MoveValues[SearchData.PlyMove[Pos.Ply]];
+      RecordBest(Pos.Ply);
+    }
     // Back up until a node yields another legal child, or the root is done.
     for (;;) {
       if (Pos.Ply == 0) return true;
@@ -169,7 +175,7 @@ int Search() {
   SearchData.BestMove[0] = 1;
   Stack.MoveRecords[1] = LastMove;
   SearchData.PlyMove[Pos.Ply] = 1;
-  EVALU8();
+  EvaluateNode();
   const int staticValue = Stack.MoveValues[1];
   SetWindow(staticValue);
   SearchData.IterationDepth = 1;

@@ -4,6 +4,8 @@
 #include "core/position.h"
 #include "core/search_state.h"
 #include "core/types.h"
+#include "eval/evaluate.h"
+#include "search/limits.h"
 
 namespace velmar {
 
@@ -16,6 +18,12 @@ constexpr int StateCastling = 4;
 constexpr int StateFirstPass = 5;
 constexpr int StateFinalPass = 6;
 constexpr int Redo = 7;
+
+// EVALU8, followed by a front-end's addition when one is set.
+inline void EvaluateNode() {
+  EVALU8();
+  if (Limits.AfterEvaluation != nullptr) Limits.AfterEvaluation();
+}
 
 // The principal variation, kept only while Limits.CollectPv is set: Line[p]
 // is the best line found so far from the node at ply p (a triangular table:

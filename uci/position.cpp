@@ -10,11 +10,40 @@
 #include "movegen/movegen.h"
 #include "uci/output.h"
 #include "uci/text.h"
+#include "uci/uci.h"
 
 namespace velmar::uci {
 
+GameHistoryState GameHistory;
+
 namespace {
 
+// The half-move field of a FEN that ReadFen has accepted: 0 when missing.
+int HalfMoveClock(std::string_view fen) {
+  const std::vector<std::string_view> fields = Tokens(fen);
+  if (fields.size() < 5) return 0;
+  int clock = 0;
+  for (char c : fields[4]) clock = clock * 10 + (c - '0');
+  return clock;
+}
+
+// Before `move` is played in the game position (rebuilt at ply 0): an
+// irreversible move starts the history again, any other one adds the
+// position it leaves.
+void RecordMoveInHistory(MoveRecord move) {
+  const bool irreversible = move.IsCapture || move.IsPromotion || PieceType[Pos.Board[move.From]] == Pawn;
+  if (irreversible) {
+    ResetGameHistory(0);
+    return;
+  }
+  GameHistoryState& history = GameHistory;
+  if (history.Count == DrawHistoryLimit) {
+    for (int i = 1; i < DrawHistoryLimit; ++i) history.Keys[i - 1] = history.Keys[i];
+    history.Count -= 1;
+  }
+  history.Keys[history.Count++] = PositionKey(0);
+  if (history.Clock < 1000000) history.Clock += 1;
+}
 std::string problem;
 
 // Finds a coordinate move among the legal moves of the game position.
@@ -101,10 +130,16 @@ bool CheckPosition(std::string& error) {
 
 }  // namespace
 
+void ResetGameHistory(int clock) {
+  GameHistory.Count = 0;
+  GameHistory.Clock = clock;
+}
+
 void ResetPosition() {
   std::string error;
   ReadFen(StartFen, error);
   problem.clear();
+  ResetGameHistory(0);
 }
 
 const std::string& PositionProblem() { return problem; }
@@ -139,6 +174,7 @@ void SetPosition(const std::vector<std::string_view>& tokens) {
     SendInfo(problem + "; no position until a usable one");
     return;
   }
+  ResetGameHistory(HalfMoveClock(fen));
   if (i < tokens.size()) {
     if (tokens[i] != "moves") {
       // Whatever the interface meant, it is not this position.
@@ -155,6 +191,7 @@ void SetPosition(const std::vector<std::string_view>& tokens) {
                std::string(tokens[i]) + "; the moves from there on are not played");
       return;
     }
+    RecordMoveInHistory(*move);
     PlayMove(*move);
   }
 }

@@ -3,13 +3,30 @@
 // played from it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "search/draws.h"
+
 namespace velmar::uci {
 
 constexpr std::string_view StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// The game since its last irreversible move, for the draw rules: the keys
+// of the positions before the current one, oldest first (the most recent
+// ones when there are more), and the current position's fifty-move clock,
+// counted on from the FEN's half-move field.
+struct GameHistoryState {
+  std::uint64_t Keys[DrawHistoryLimit];
+  int Count = 0;
+  int Clock = 0;
+};
+extern GameHistoryState GameHistory;
+
+// An empty history for a position set up with the given clock.
+void ResetGameHistory(int clock);
 
 // Carries out `position startpos|fen <fen> [moves <m>...]` (tokens[0] is
 // "position") on GamePosition. A position that cannot be used (no startpos

@@ -14,10 +14,13 @@
 #include "core/position.h"
 #include "core/tables.h"
 #include "eval/variables.h"
+#include "search/draws.h"
 #include "search/limits.h"
 #include "search/search.h"
+#include "uci/basic_mates.h"
 #include "uci/options.h"
 #include "uci/output.h"
+#include "uci/position.h"
 
 namespace velmar::uci {
 
@@ -261,6 +264,10 @@ void StartSearch(const GoRequest& request) {
   Pv.SelDepth = 0;
 
   RebuildPosition();
+  // The game's history makes repetitions and the fifty-move rule count.
+  BeginDrawWatch(GameHistory.Keys, GameHistory.Count, GameHistory.Clock);
+  Limits.ScoreDraws = true;
+  Limits.AfterEvaluation = AddBasicMateTerm;
   Control.MovesAtStart = Pos.MovesMadeUncapped;
   if (request.Ponder) {
     // Until ponderhit only the strength limit holds.

@@ -360,6 +360,64 @@ test('a short game under mixed limits: every bestmove legal', async engine => {
   assert.ok(moves.length >= 10, `game ended after ${moves.length} plies`)
 })
 
+// Plays a game from `fen` until it is over (or `maxPlies`): velmar-uci moves
+// for the side to move first, and for the other side too unless `defend`
+// chooses that side's moves. Returns the chess.js game and the moves.
+async function playOut(engine, fen, maxPlies, defend) {
+  await engine.ucinewgame()
+  const game = new Chess(fen)
+  const attacker = game.turn()
+  const moves = []
+  while (!game.isGameOver() && moves.length < maxPlies) {
+    let move
+    if (defend && game.turn() !== attacker) {
+      move = defend(game)
+      game.move(move)
+    } else {
+      await engine.position(fen, moves)
+      move = (await engine.go({})).bestmove
+      playChecked(game, move)
+    }
+    moves.push(move)
+  }
+  return { game, moves, attacker }
+}
+
+function outcome(game) {
+  if (game.isCheckmate()) return 'checkmate'
+  if (game.isThreefoldRepetition()) return 'threefold repetition'
+  if (game.isDraw()) return 'draw (fifty moves, stalemate or material)'
+  return 'unfinished'
+}
+
+// A defender that keeps its king as far from the edge as it can.
+function centralKing(game) {
+  const centre = square => {
+    const file = square.charCodeAt(0) - 97
+    const rank = Number(square[1]) - 1
+    return Math.max(3 - file, file - 4) + Math.max(3 - rank, rank - 4)
+  }
+  const moves = game.moves({ verbose: true })
+  moves.sort((a, b) => centre(a.to) - centre(b.to))
+  return moves[0].from + moves[0].to
+}
+
+test('won endings end in mate, not in a repetition or the fifty-move rule', async engine => {
+  const cases = [
+    // velmar-uci on both sides, at the default budget.
+    { fen: '8/8/8/4k3/8/8/8/3QK3 w - - 0 1' },
+    { fen: '6k1/8/8/8/8/2N5/PP6/3QK3 w - - 0 1' },
+    // Against a king that clings to the centre.
+    { fen: '8/8/8/4k3/8/8/8/R3K3 w - - 0 1', defend: centralKing },
+    { fen: '3qk3/8/8/8/8/4K3/8/8 b - - 0 1', defend: centralKing },
+  ]
+  for (const { fen, defend } of cases) {
+    const { game, moves, attacker } = await playOut(engine, fen, 100, defend)
+    assert.equal(outcome(game), 'checkmate', `${fen}: ${outcome(game)} after ${moves.length} plies: ${moves.join(' ')}`)
+    assert.notEqual(game.turn(), attacker, `${fen}: the wrong side was mated`)
+  }
+})
+
 async function main() {
   let failed = 0
   for (const { name, body } of tests) {

@@ -1,0 +1,51 @@
+// Draws by repetition and by the fifty-move rule, for a front-end that knows
+// the game: with Limits.ScoreDraws set, a position below the root that
+// repeats one of the game since its last irreversible move, or one of the
+// search line, takes the value 0 without being searched, and so does a
+// position after a hundred reversible plies unless it is checkmate. The
+// root itself is never scored: a move must be chosen there.
+#pragma once
+
+#include <cstdint>
+
+#include "core/position.h"
+
+namespace velmar {
+
+// Positions kept from the game before the root. A node whose clock is below
+// a hundred plies looks back fewer than a hundred positions; one whose clock
+// has reached a hundred is a draw whatever came before.
+constexpr int DrawHistoryLimit = 128;
+// Reversible plies after which a position is a draw.
+constexpr int FiftyMovePlies = 100;
+
+struct DrawWatchState {
+  // The game's positions since its last irreversible move, oldest first,
+  // then the root at RootIndex, then the search line: ply p at RootIndex + p.
+  std::uint64_t Keys[DrawHistoryLimit + MaxPly + 1];
+  int RootIndex;
+  // Per ply, set when the node is entered: reversible plies played before
+  // the position (the fifty-move clock), and the en-passant part of its key.
+  int Clock[MaxPly + 1];
+  std::uint64_t EnPassantPart[MaxPly + 1];
+};
+extern DrawWatchState DrawWatch;
+
+// The key of the search position at `ply`: the pieces on their squares, the
+// side to move, the castling rights and an en-passant square when a pawn of
+// the side to move stands beside the pawn that passed it. Equal positions
+// have equal keys whatever the moves that led to them.
+std::uint64_t PositionKey(int ply);
+
+// After RebuildPosition and before the search: the keys of the game's
+// positions before the root since its last irreversible move (oldest first;
+// the last `DrawHistoryLimit` - 1 of them are kept) and the root's clock.
+void BeginDrawWatch(const std::uint64_t* earlierKeys, int count, int rootClock);
+
+// In the walk, for the node just entered at Pos.Ply > 0 with draws scored:
+// records its key and clock, and returns true when the rules decide its
+// value without a search, with that value in `value` (0 for a draw, the
+// mate score for a checkmate on the hundredth reversible ply).
+bool ScoreDrawnNode(int& value);
+
+}  // namespace velmar

@@ -1,0 +1,135 @@
+// The game history that `position` collects for the draw rules, and the
+// draws and basic mates in velmar-uci's searches.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "core/fen.h"
+#include "core/io.h"
+#include "core/position.h"
+#include "search/draws.h"
+#include "uci/basic_mates.h"
+#include "uci/position.h"
+#include "uci/uci.h"
+
+namespace {
+
+using namespace velmar;
+using namespace velmar::uci;
+
+// Sends the lines one by one; after a `go` waits for its bestmove.
+std::string Session(const std::string& input) {
+  std::string output;
+  UseMemoryIo("", &output);
+  InitUci();
+  std::istringstream in(input);
+  for (std::string line; std::getline(in, line);) {
+    HandleLine(line);
+    if (line.rfind("go", 0) == 0) AwaitBestMove();
+  }
+  HandleLine("quit");
+  RestoreStandardIo();
+  return output;
+}
+
+// The last "info depth" line of a session's output.
+std::string LastDepthLine(const std::string& out) {
+  const std::size_t at = out.rfind("info depth ");
+  return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+}
+
+// The move of the session's last bestmove line.
+std::string BestMove(const std::string& out) {
+  const std::size_t at = out.rfind("bestmove ");
+  if (at == std::string::npos) return "";
+  const std::size_t from = at + 9;
+  return out.substr(from, out.find_first_of(" \n", from) - from);
+}
+
+TEST(UciHistory, PositionCollectsTheReversiblePart) {
+  struct Case {
+    const char* command;
+    int count, clock;
+  };
+  const Case cases[] = {
+      {"position startpos", 0, 0},
+      // Pawn moves start the history again; the knight's move adds one.
+      {"position startpos moves e2e4 e7e5 g1f3", 1, 1},
+      {"position startpos moves g1f3 g8f6 f3g1 f6g8", 4, 4},
+      // The clock goes on from the FEN's half-move field.
+      {"position fen 7k/8/8/8/8/8/8/KQ6 b - - 37 50 moves h8g8 b1c1", 2, 39},
+      {"position fen 7k/8/8/8/8/8/8/KQ6 b - - 37 50", 0, 37},
+      {"position fen 7k/8/8/8/8/8/8/KQ6 b", 0, 0},
+      // A capture too; the list stops at an illegal move.
+      {"position fen 7k/8/8/8/8/8/p7/KQ6 w - - 20 50 moves b1b2 h8g8 a1a2 g8f8", 1, 1},
+      {"position startpos moves g1f3 g8f6 e1e2 f6g8", 2, 2},
+  };
+  for (const Case& c : cases) {
+    Session(std::string(c.command) + "\n");
+    EXPECT_EQ(GameHistory.Count, c.count) << c.command;
+    EXPECT_EQ(GameHistory.Clock, c.clock) << c.command;
+  }
+  // Back at the start position after four knight moves: the first key kept
+  // is the key of the position now on the board.
+  Session("position startpos moves g1f3 g8f6 f3g1 f6g8\n");
+  RebuildPosition();
+  EXPECT_EQ(GameHistory.Keys[0], PositionKey(0));
+  EXPECT_NE(GameHistory.Keys[1], PositionKey(0));
+  Session("position startpos moves g1f3\nucinewgame\n");
+  EXPECT_EQ(GameHistory.Count, 0);
+}
+
+// A queen down, Black goes back to the position after the game's first move
+// (Kg8), a draw by repetition, where every other move loses.
+TEST(UciDraws, BehindRepeatsAPositionOfTheGame) {
+  const std::string out =
+      Session("position fen 7k/8/8/8/8/8/8/KQ6 b - - 0 1 moves h8g8 b1c1 g8h8 c1b1\ngo depth 4\n");
+  EXPECT_EQ(BestMove(out), "h8g8") << out;
+  EXPECT_EQ(LastDepthLine(out).rfind("info depth 4 ", 0), 0u) << out;
+  EXPECT_NE(LastDepthLine(out).find(" score cp 0 "), std::string::npos) << out;
+}
+
+// The half-move clock from the FEN and one move make 99: only the pawn's
+// moves do not draw at once.
+TEST(UciDraws, FiftyMoveRuleCountsFromTheFen) {
+  const std::string out = Session("position fen 6k1/8/8/8/8/8/P7/K2Q4 b - - 98 80 moves g8h8\ngo depth 3\n");
+  const std::string move = BestMove(out);
+  EXPECT_TRUE(move == "a2a3" || move == "a2a4") << out;
+}
+
+TEST(UciBasicMates, TermDrivesTheLoneKingAndBringsTheOtherNear) {
+  struct Case {
+    const char* fen;
+    int sign;  // of the term: + White has the mating material, - Black, 0 none
+  };
+  const Case cases[] = {
+      {"8/8/8/4k3/8/8/8/3QK3 w - - 0 1", 1},  {"8/8/8/4k3/8/8/8/R3K3 b - - 0 1", 1},
+      {"3qk3/8/8/8/8/4K3/8/8 b - - 0 1", -1}, {"8/8/8/4k3/8/8/8/2B1KN2 w - - 0 1", 1},
+      {"8/8/8/4k3/8/8/8/2B1KB2 w - - 0 1", 1},
+      // No mating material, or no lone king.
+      {"8/8/8/4k3/8/8/8/1N2KN2 w - - 0 1", 0},  {"8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", 0},
+      {"8/8/8/4k3/8/8/8/4K3 w - - 0 1", 0},     {"8/8/8/4k3/4p3/8/8/3QK3 w - - 0 1", 0},
+  };
+  InitUci();
+  for (const Case& c : cases) {
+    std::string error;
+    ASSERT_TRUE(ReadFen(c.fen, error)) << error;
+    RebuildPosition();
+    const int term = BasicMateTerm();
+    EXPECT_EQ(term > 0 ? 1 : (term < 0 ? -1 : 0), c.sign) << c.fen;
+  }
+  // The lone king at the edge and the kings close together are worth more.
+  const auto termOf = [](const char* fen) {
+    std::string error;
+    EXPECT_TRUE(ReadFen(fen, error)) << error;
+    RebuildPosition();
+    return BasicMateTerm();
+  };
+  EXPECT_GT(termOf("4k3/8/8/8/8/8/8/3QK3 w - - 0 1"), termOf("8/8/8/4k3/8/8/8/3QK3 w - - 0 1"));
+  EXPECT_GT(termOf("4k3/8/4K3/8/8/8/8/3Q4 w - - 0 1"), termOf("4k3/8/8/8/8/8/8/3QK3 w - - 0 1"));
+  // With bishop and knight, the corner of the bishop's colour.
+  EXPECT_GT(termOf("7k/8/8/8/8/8/8/2B1KN2 w - - 0 1"), termOf("k7/8/8/8/8/8/8/2B1KN2 w - - 0 1"));
+}
+
+}  // namespace
