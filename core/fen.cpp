@@ -180,7 +180,9 @@ std::string WriteFen() {
   } else {
     fen += '-';
   }
-  const int moveNumber = GamePosition.SideToMove == White ? GamePosition.MoveNumber + 1 : GamePosition.MoveNumber;
+  // Widened: the move number of a game can stand at the top of int's range.
+  const long long moveNumber =
+      GamePosition.SideToMove == White ? GamePosition.MoveNumber + 1LL : GamePosition.MoveNumber;
   fen += " 0 " + std::to_string(moveNumber < 1 ? 1 : moveNumber);
   return fen;
 }
