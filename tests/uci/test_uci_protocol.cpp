@@ -302,6 +302,14 @@ TEST(UciSession, MovesInCoordinateNotationAreApplied) {
   }
 }
 
+TEST(UciFen, MoveNumberAtTheTopOfTheRangeIsWrittenWhole) {
+  Session("position startpos\n");
+  GamePosition.MoveNumber = INT_MAX;
+  EXPECT_EQ(WriteFen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 2147483648");
+  GamePosition.SideToMove = Black;
+  EXPECT_EQ(WriteFen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 2147483647");
+}
+
 TEST(UciSession, AnUnusablePositionIsNeverSearched) {
   const char* const bad[] = {
       "position fen 8/8/8/8/8/8/8/8 w - - 0 1",             // no kings
