@@ -105,7 +105,7 @@ bool ReadFen(std::string_view fen, std::string& error) {
   const std::string_view castling = fields.size() > 2 ? fields[2] : "-";
   if (castling != "-") {
     for (char c : castling) {
-      // Besides KQkq, the rook's file as Shredder-FEN and X-FEN write it:
+      // Besides KQkq, the rook's file, as Chess960 FENs write it:
       // in standard chess only the h- and a-file rooks castle.
       const bool fileLetter = (c >= 'A' && c <= 'H') || (c >= 'a' && c <= 'h');
       if (fileLetter && c != 'A' && c != 'H' && c != 'a' && c != 'h') {

@@ -11,8 +11,8 @@ namespace velmar {
 
 // Sets GamePosition (and LastMove := NullMove) from a FEN text of one to six
 // fields; missing trailing fields take their usual defaults ("w - - 0 1").
-// Castling rights may also name the rook's file (HAha, as Shredder-FEN and
-// X-FEN write them) for the a- and h-file rooks.
+// Castling rights may also name the rook's file (HAha, as Chess960 FENs
+// write them) for the a- and h-file rooks.
 // Returns false with a one-line reason in `error` when the text is malformed,
 // leaving GamePosition unchanged. The full-move number n becomes the game's
 // MoveNumber n - 1 when White is to move and n when Black is to move, so that

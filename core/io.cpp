@@ -20,6 +20,7 @@ bool inputExhausted = false;
 bool inputReadFailed = false;
 int inputReadErrno = 0;
 bool flushBeforeRead = true;
+const char* programName = "velmar";
 
 void DrainBuffer() {
   if (outputUsed == 0) return;
@@ -34,7 +35,7 @@ void DrainBuffer() {
   if (written != wanted || std::fflush(stdout) != 0 || std::ferror(stdout)) {
     // Nothing sensible can go on once the console is gone.
     int err = errno;
-    std::fprintf(stderr, "velmar: cannot write to standard output: %s\n", std::strerror(err));
+    std::fprintf(stderr, "%s: cannot write to standard output: %s\n", programName, std::strerror(err));
     std::_Exit(1);
   }
 }
@@ -101,6 +102,8 @@ void SetFlushBeforeRead(bool on) { flushBeforeRead = on; }
 bool InputExhausted() { return inputExhausted; }
 
 bool InputReadFailed() { return inputReadFailed; }
+
+void SetProgramName(const char* name) { programName = name; }
 
 void ReportInputReadFailure(const char* program) {
   FlushOutput();

@@ -33,6 +33,10 @@ bool InputReadFailed();
 // failed read: "PROGRAM: cannot read standard input: REASON".
 void ReportInputReadFailure(const char* program);
 
+// The name that starts the program's messages on standard error ("velmar"
+// unless set).
+void SetProgramName(const char* name);
+
 // Reads and discards one line of input, as the pause of the long listings does.
 void DiscardInputLine();
 // The pause of the long listings: " Pausing ", a new line, one line discarded.

@@ -185,6 +185,7 @@ bool HandleLine(std::string_view line) {
 void AwaitBestMove() { AwaitSearch(); }
 
 int RunUci() {
+  SetProgramName("velmar-uci");
   InitUci();
   // Lines are flushed under the output lock; reading must not flush.
   SetFlushBeforeRead(false);

@@ -1,6 +1,7 @@
 #!/bin/sh
 # A read that fails (standard input a directory) is not the end of input:
-# velmar-uci writes one line on standard error and exits with status 1.
+# velmar-uci writes one line on standard error and exits with status 1. So
+# does a write that fails, and both lines name velmar-uci.
 program=$1
 tmp=${TMPDIR:-/tmp}/velmar-uci-input-errors.$$
 trap 'rm -f "$tmp".*' EXIT
@@ -13,6 +14,15 @@ if [ "$lines" -ne 1 ] || ! grep -q '^velmar-uci: cannot read standard input: ' "
   echo "read error: not one line on standard error:"; cat "$tmp.err"; exit 1
 fi
 if [ -s "$tmp.out" ]; then echo "read error: standard output not empty:"; cat "$tmp.out"; exit 1; fi
+# A full disk for standard output.
+if [ -w /dev/full ]; then
+  printf 'uci\nquit\n' | "$program" > /dev/full 2> "$tmp.err"
+  status=$?
+  if [ $status -ne 1 ]; then echo "write error: exit status $status, not 1"; exit 1; fi
+  if [ "$(wc -l < "$tmp.err")" -ne 1 ] || ! grep -q '^velmar-uci: cannot write to standard output: ' "$tmp.err"; then
+    echo "write error: not one line on standard error naming velmar-uci:"; cat "$tmp.err"; exit 1
+  fi
+fi
 # The end of input is no error.
 "$program" < /dev/null > "$tmp.out" 2> "$tmp.err"
 status=$?

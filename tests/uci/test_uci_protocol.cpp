@@ -291,7 +291,7 @@ TEST(UciSession, MovesInCoordinateNotationAreApplied) {
        "rnbqkbnr/pppp1ppp/8/4p3/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 2"},
       // A castling right without its rook is dropped.
       {"position fen 4k3/8/8/8/8/8/8/4K2R w KQ - 0 1", "4k3/8/8/8/8/8/8/4K2R w K - 0 1"},
-      // Castling rights by the rook's file (Shredder-FEN, X-FEN), in any order.
+      // Castling rights by the rook's file (as Chess960 FENs write them), in any order.
       {"position fen r3k2r/8/8/8/8/8/8/R3K2R w HAha - 0 1", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1"},
       {"position fen r3k2r/8/8/8/8/8/8/R3K2R b Ah - 0 1 moves e8g8", "r4rk1/8/8/8/8/8/8/R3K2R w Q - 0 2"},
       {"position fen r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1 moves e1g1", "r3k2r/8/8/8/8/8/8/R4RK1 b q - 0 1"},
