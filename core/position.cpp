@@ -27,6 +27,11 @@ void ResetSearchPosition() {
   Plies.PlyMoveStackBase[0] = 2;
 }
 
+bool SideToMoveInCheck() {
+  const Colour side = Pos.SideToMove;
+  return !(Pos.PieceSquares[PieceOf[King][side]] & Pos.AttackedBy[OtherColour[side]]).Empty();
+}
+
 void RebuildPosition() {
   Stack.MoveStackTop = 2;
   Pos.SideToMove = GamePosition.SideToMove;

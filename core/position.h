@@ -83,6 +83,8 @@ void UpdateMaterialScore();
 void RebuildPosition();
 // Plays a move of the game position and writes the result back into it.
 void PlayMove(MoveRecord move);
+// Whether the king of the side to move in the search position is attacked.
+bool SideToMoveInCheck();
 
 }  // namespace velmar
 

@@ -62,11 +62,6 @@ bool SideToMoveHasLegalMove() {
   return found;
 }
 
-bool SideToMoveInCheck() {
-  const Colour side = Pos.SideToMove;
-  return !(Pos.PieceSquares[PieceOf[King][side]] & Pos.AttackedBy[OtherColour[side]]).Empty();
-}
-
 // An en-passant square counts only when a pawn of the side to move stands
 // beside the pawn that passed it (a set-up position may name any square).
 std::uint64_t EnPassantPart(int ply) {

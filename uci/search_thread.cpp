@@ -150,11 +150,6 @@ void ReportIteration(int depth) {
   Pv.SelDepth = 0;
 }
 
-bool SideToMoveInCheck() {
-  const Colour side = Pos.SideToMove;
-  return !(Pos.PieceSquares[PieceOf[King][side]] & Pos.AttackedBy[OtherColour[side]]).Empty();
-}
-
 // The move to play: the search's choice when it names a legal root move;
 // when a stop came before the first root move was fully searched, the first
 // legal move of the root list (sorted by the preliminary evaluation).
