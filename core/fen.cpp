@@ -149,12 +149,12 @@ bool ReadFen(std::string_view fen, std::string& error) {
   return true;
 }
 
-std::string WriteFen() {
+std::string FenPlacement(const Piece (&squares)[64]) {
   std::string fen;
   for (int rank = 7; rank >= 0; --rank) {
     int gap = 0;
     for (int file = 0; file < 8; ++file) {
-      const Piece p = GamePosition.Squares[8 * rank + file];
+      const Piece p = squares[8 * rank + file];
       if (p < 0 || p >= Empty) {
         ++gap;
         continue;
@@ -166,6 +166,11 @@ std::string WriteFen() {
     if (gap > 0) fen += static_cast<char>('0' + gap);
     if (rank > 0) fen += '/';
   }
+  return fen;
+}
+
+std::string WriteFen() {
+  std::string fen = FenPlacement(GamePosition.Squares);
   fen += GamePosition.SideToMove == Black ? " b " : " w ";
   std::string rights;
   for (int k = 0; k < 4; ++k) {

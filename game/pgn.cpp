@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/fen.h"
 #include "core/io.h"
 #include "core/switches.h"
 #include "core/tables.h"
@@ -463,22 +464,7 @@ std::string SanOf(const GameRecord& before, MoveRecord move, const GameRecord& a
 }
 
 std::string FenOf(const GameRecord& g) {
-  std::string fen;
-  for (int rank = 7; rank >= 0; --rank) {
-    int gap = 0;
-    for (int file = 0; file < 8; ++file) {
-      const Piece p = g.Squares[8 * rank + file];
-      if (!IsPiece(p)) {
-        ++gap;
-        continue;
-      }
-      if (gap > 0) fen += static_cast<char>('0' + gap);
-      gap = 0;
-      fen += PieceLetter[p];
-    }
-    if (gap > 0) fen += static_cast<char>('0' + gap);
-    if (rank > 0) fen += '/';
-  }
+  std::string fen = FenPlacement(g.Squares);
   fen += g.SideToMove == Black ? " b " : " w ";
   std::string rights;
   for (int k = 0; k < 4; ++k) {
