@@ -13,6 +13,7 @@
 #include "core/io.h"
 #include "core/switches.h"
 #include "core/tables.h"
+#include "game/options.h"
 
 namespace velmar {
 namespace {
@@ -224,7 +225,7 @@ std::string SquareName(Square s) {
 // ---- The record and its file --------------------------------------------------
 
 constexpr std::size_t LineWidth = 80;
-constexpr const char* ComputerName = "Velmar 0.5";
+constexpr const char* ComputerName = VersionText;
 constexpr const char* PlayerName = "Player";
 
 enum class SideName { None, Player, Computer };
