@@ -218,10 +218,6 @@ std::int64_t FullMoveNumber(const GameRecord& g) {
   return n < 1 ? 1 : n;
 }
 
-std::string SquareName(Square s) {
-  return {static_cast<char>('a' + FileOf(s)), static_cast<char>('1' + RankOf(s))};
-}
-
 // ---- The record and its file --------------------------------------------------
 
 constexpr std::size_t LineWidth = 80;
