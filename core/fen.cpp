@@ -149,12 +149,12 @@ bool ReadFen(std::string_view fen, std::string& error) {
   return true;
 }
 
-std::string WriteFen() {
+std::string FenPlacement(const Piece (&squares)[64]) {
   std::string fen;
   for (int rank = 7; rank >= 0; --rank) {
     int gap = 0;
     for (int file = 0; file < 8; ++file) {
-      const Piece p = GamePosition.Squares[8 * rank + file];
+      const Piece p = squares[8 * rank + file];
       if (p < 0 || p >= Empty) {
         ++gap;
         continue;
@@ -166,6 +166,11 @@ std::string WriteFen() {
     if (gap > 0) fen += static_cast<char>('0' + gap);
     if (rank > 0) fen += '/';
   }
+  return fen;
+}
+
+std::string WriteFen() {
+  std::string fen = FenPlacement(GamePosition.Squares);
   fen += GamePosition.SideToMove == Black ? " b " : " w ";
   std::string rights;
   for (int k = 0; k < 4; ++k) {
@@ -174,12 +179,7 @@ std::string WriteFen() {
   fen += rights.empty() ? "-" : rights;
   fen += ' ';
   const int ep = GamePosition.EnPassantSquare;
-  if (ep >= 0 && ep < 64) {
-    fen += static_cast<char>('a' + ep % 8);
-    fen += static_cast<char>('1' + ep / 8);
-  } else {
-    fen += '-';
-  }
+  fen += ep >= 0 && ep < 64 ? SquareName(ep) : "-";
   // Widened: the move number of a game can stand at the top of int's range.
   const long long moveNumber =
       GamePosition.SideToMove == White ? GamePosition.MoveNumber + 1LL : GamePosition.MoveNumber;
@@ -187,13 +187,13 @@ std::string WriteFen() {
   return fen;
 }
 
+std::string SquareName(Square s) {
+  return {static_cast<char>('a' + s % 8), static_cast<char>('1' + s / 8)};
+}
+
 std::string CoordinateMove(MoveRecord move) {
   if (move.IsNull()) return "0000";
-  std::string text;
-  text += static_cast<char>('a' + move.From % 8);
-  text += static_cast<char>('1' + move.From / 8);
-  text += static_cast<char>('a' + move.To % 8);
-  text += static_cast<char>('1' + move.To / 8);
+  std::string text = SquareName(move.From) + SquareName(move.To);
   if (move.IsPromotion) text += "qrnb"[move.PromotionKind];
   return text;
 }

@@ -22,6 +22,12 @@ bool ReadFen(std::string_view fen, std::string& error);
 // The game position as FEN.
 std::string WriteFen();
 
+// The first field of a FEN: the pieces of a board, rank 8 first.
+std::string FenPlacement(const Piece (&squares)[64]);
+
+// A square's name in coordinate notation: a1 .. h8.
+std::string SquareName(Square s);
+
 // A move in coordinate notation: e2e4, e7e8q, e1g1; "0000" for the null move.
 std::string CoordinateMove(MoveRecord move);
 

@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/fen.h"
 #include "core/io.h"
 #include "core/switches.h"
 #include "core/tables.h"
+#include "game/options.h"
 
 namespace velmar {
 namespace {
@@ -26,8 +28,6 @@ bool IsPiece(Piece p) { return p >= 0 && p < Empty; }
 Colour ColourOf(Piece p) { return IsPiece(p) ? PieceColour[p] : None; }
 int TypeOf(Piece p) { return PieceType[p]; }
 
-constexpr int KnightJumps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
-constexpr int KingSteps[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
 constexpr int Diagonals[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 constexpr int Orthogonals[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 
@@ -39,11 +39,12 @@ bool Attacked(const Piece* board, Square s, Colour by) {
   for (int df : {-1, 1}) {
     if (OnBoard(pawnRank, f + df) && board[8 * pawnRank + f + df] == PieceOf[Pawn][by]) return true;
   }
-  for (const auto& j : KnightJumps) {
-    if (OnBoard(r + j[0], f + j[1]) && board[8 * (r + j[0]) + f + j[1]] == PieceOf[Knight][by]) return true;
-  }
-  for (const auto& k : KingSteps) {
-    if (OnBoard(r + k[0], f + k[1]) && board[8 * (r + k[0]) + f + k[1]] == PieceOf[King][by]) return true;
+  // Knight jumps and king steps are symmetric: the squares they reach from s.
+  for (const int leaper : {Knight, King}) {
+    SquareSet from = LeaperAttacks[PieceOf[leaper][by]][s];
+    for (Square t; TakeHighest(from, t);) {
+      if (board[t] == PieceOf[leaper][by]) return true;
+    }
   }
   auto slides = [&](const int (*dirs)[2], int slider) {
     for (int d = 0; d < 4; ++d) {
@@ -70,31 +71,18 @@ bool KingAttacked(const Piece* board, Colour side) {
   return false;
 }
 
-// Castling per right 0..3 (White short, White long, Black short, Black long):
-// the king's squares, the squares that must be empty and those that must
-// not be attacked.
-struct CastlingRule {
-  Square KingFrom, KingTo, RookFrom, RookTo;
-  Square MustBeEmpty[3];
-  Square MustBeSafe[3];
-  int EmptyCount;
-};
-constexpr CastlingRule CastlingRules[4] = {
-    {4, 6, 7, 5, {5, 6, -1}, {4, 5, 6}, 2},
-    {4, 2, 0, 3, {1, 2, 3}, {2, 3, 4}, 3},
-    {60, 62, 63, 61, {61, 62, -1}, {60, 61, 62}, 2},
-    {60, 58, 56, 59, {57, 58, 59}, {58, 59, 60}, 3},
-};
-
 // Plays a move on a copy of the board as the program does: an en-passant
 // capture takes whatever stands beside the capturer, castling moves whatever
 // stands on the king's and the rook's squares.
 void MakeOnBoard(Piece* board, const RecordedMove& m, Colour side) {
   if (m.Castling) {
-    const CastlingRule& c = CastlingRules[m.To == 6 || m.To == 62 ? 2 * side : 2 * side + 1];
-    if (board[c.RookFrom] != Empty) {
-      board[c.RookTo] = board[c.RookFrom];
-      board[c.RookFrom] = Empty;
+    const int k = m.To == 6 || m.To == 62 ? 2 * side : 2 * side + 1;
+    const Square rookFrom = CastleRookSquare[k];
+    // The rook lands on the square the king passes over.
+    const Square rookTo = (m.From + m.To) / 2;
+    if (board[rookFrom] != Empty) {
+      board[rookTo] = board[rookFrom];
+      board[rookFrom] = Empty;
     }
     if (board[m.From] != Empty) {
       board[m.To] = board[m.From];
@@ -165,11 +153,11 @@ void PseudoLegalMoves(const GameRecord& g, RecordedMoveList& list) {
         break;
       }
       case Knight:
-        for (const auto& j : KnightJumps) target(r + j[0], f + j[1]);
+      case King: {
+        SquareSet reach = LeaperAttacks[p][s];
+        for (Square t; TakeHighest(reach, t);) target(RankOf(t), FileOf(t));
         break;
-      case King:
-        for (const auto& k : KingSteps) target(r + k[0], f + k[1]);
-        break;
+      }
       default: {
         const bool diagonal = TypeOf(p) == Bishop || TypeOf(p) == Queen;
         const bool straight = TypeOf(p) == Rook || TypeOf(p) == Queen;
@@ -189,14 +177,15 @@ void PseudoLegalMoves(const GameRecord& g, RecordedMoveList& list) {
   // king's path; the pieces themselves are taken as they stand.
   for (int k = 2 * side; k <= 2 * side + 1; ++k) {
     if (!(g.CastlingRights & (1u << k))) continue;
-    const CastlingRule& c = CastlingRules[k];
     bool possible = true;
-    for (int i = 0; i < c.EmptyCount; ++i) possible = possible && b[c.MustBeEmpty[i]] == Empty;
-    for (Square s : c.MustBeSafe) possible = possible && !Attacked(b, s, OtherColour[side]);
+    SquareSet between = CastleEmptySquares[k];
+    for (Square s; TakeHighest(between, s);) possible = possible && b[s] == Empty;
+    SquareSet path = CastleSafeSquares[k];
+    for (Square s; TakeHighest(path, s);) possible = possible && !Attacked(b, s, OtherColour[side]);
     if (!possible) continue;
     RecordedMove m;
-    m.From = c.KingFrom;
-    m.To = c.KingTo;
+    m.From = CastleMove[k].From;
+    m.To = CastleMove[k].To;
     m.Castling = true;
     Add(list, m);
   }
@@ -216,14 +205,10 @@ std::int64_t FullMoveNumber(const GameRecord& g) {
   return n < 1 ? 1 : n;
 }
 
-std::string SquareName(Square s) {
-  return {static_cast<char>('a' + FileOf(s)), static_cast<char>('1' + RankOf(s))};
-}
-
 // ---- The record and its file --------------------------------------------------
 
 constexpr std::size_t LineWidth = 80;
-constexpr const char* ComputerName = "Velmar 0.5";
+constexpr const char* ComputerName = VersionText;
 constexpr const char* PlayerName = "Player";
 
 enum class SideName { None, Player, Computer };
@@ -463,29 +448,13 @@ std::string SanOf(const GameRecord& before, MoveRecord move, const GameRecord& a
 }
 
 std::string FenOf(const GameRecord& g) {
-  std::string fen;
-  for (int rank = 7; rank >= 0; --rank) {
-    int gap = 0;
-    for (int file = 0; file < 8; ++file) {
-      const Piece p = g.Squares[8 * rank + file];
-      if (!IsPiece(p)) {
-        ++gap;
-        continue;
-      }
-      if (gap > 0) fen += static_cast<char>('0' + gap);
-      gap = 0;
-      fen += PieceLetter[p];
-    }
-    if (gap > 0) fen += static_cast<char>('0' + gap);
-    if (rank > 0) fen += '/';
-  }
+  std::string fen = FenPlacement(g.Squares);
   fen += g.SideToMove == Black ? " b " : " w ";
   std::string rights;
   for (int k = 0; k < 4; ++k) {
-    const CastlingRule& c = CastlingRules[k];
     const Colour side = k < 2 ? White : Black;
-    if ((g.CastlingRights & (1u << k)) && g.Squares[c.KingFrom] == PieceOf[King][side] &&
-        g.Squares[c.RookFrom] == PieceOf[Rook][side]) {
+    if ((g.CastlingRights & (1u << k)) && g.Squares[CastleMove[k].From] == PieceOf[King][side] &&
+        g.Squares[CastleRookSquare[k]] == PieceOf[Rook][side]) {
       rights += "KQkq"[k];
     }
   }

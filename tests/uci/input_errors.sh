@@ -6,14 +6,8 @@ program=$1
 tmp=${TMPDIR:-/tmp}/velmar-uci-input-errors.$$
 trap 'rm -f "$tmp".*' EXIT
 
-"$program" < / > "$tmp.out" 2> "$tmp.err"
-status=$?
-if [ $status -ne 1 ]; then echo "read error: exit status $status, not 1"; exit 1; fi
-lines=$(wc -l < "$tmp.err")
-if [ "$lines" -ne 1 ] || ! grep -q '^velmar-uci: cannot read standard input: ' "$tmp.err"; then
-  echo "read error: not one line on standard error:"; cat "$tmp.err"; exit 1
-fi
-if [ -s "$tmp.out" ]; then echo "read error: standard output not empty:"; cat "$tmp.out"; exit 1; fi
+# Nothing is printed before the failed read.
+sh "$(dirname "$0")/../input_errors.sh" "$program" /dev/null || exit 1
 # A full disk for standard output.
 if [ -w /dev/full ]; then
   printf 'uci\nquit\n' | "$program" > /dev/full 2> "$tmp.err"
