@@ -18,9 +18,6 @@ using Word = std::uint64_t;
 
 constexpr Word Bit(Square s) { return Word{1} << s; }
 
-// Whether line direction d (0..7) runs towards higher square numbers: 0, 1, 5, 6.
-constexpr bool Ascends(int d) { return (0x63u >> d) & 1; }
-
 // The ray from s (exclusive) along line direction d, up to and including the
 // first occupied square, or to the edge. The nearest blocker is the lowest
 // square of an ascending ray and the highest of a descending one; the extra
@@ -30,7 +27,7 @@ constexpr bool Ascends(int d) { return (0x63u >> d) & 1; }
   const Word blockers = ray & occupied;
   const Square up = std::countr_zero(blockers | Bit(63));
   const Square down = std::countl_zero(blockers | 1) ^ 63;
-  return ray ^ RayBeyond[d][Ascends(d) ? up : down].bits;
+  return ray ^ RayBeyond[d][RayAscends[d] ? up : down].bits;
 }
 
 inline Word RookRays(Square s, Word occupied) {

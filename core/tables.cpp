@@ -101,23 +101,21 @@ void InitCoreTables() {
     CastleRookSquare[k] = SquareAt[rank][(k & 1) ? 0 : 7];
   }
 
-  // Ray and leaper tables, walked through the mailbox once.
+  // Ray and leaper tables, walked through the mailbox once. The rays from a
+  // square never share a square, so each square they reach gets its one
+  // direction as the walk passes it.
+  for (auto& row : LineDirectionTo) {
+    for (signed char& d : row) d = -1;
+  }
   for (int d = 0; d < 8; ++d) {
     LineDirectionOfStepTable[DirectionStep[d] + 11] = d;
     for (Square s = 0; s < 64; ++s) {
       SquareSet ray;
       for (int cell = SquareToMailbox[s] + DirectionStep[d]; MailboxToSquare[cell] != -1; cell += DirectionStep[d]) {
         ray.Add(MailboxToSquare[cell]);
+        LineDirectionTo[s][MailboxToSquare[cell]] = static_cast<signed char>(d);
       }
       RayBeyond[d][s] = ray;
-    }
-  }
-  for (Square a = 0; a < 64; ++a) {
-    for (Square s = 0; s < 64; ++s) {
-      LineDirectionTo[a][s] = -1;
-      for (int d = 0; d < 8; ++d) {
-        if (RayBeyond[d][a].Contains(s)) LineDirectionTo[a][s] = static_cast<signed char>(d);
-      }
     }
   }
   for (Piece p = 0; p < 13; ++p) {
