@@ -40,7 +40,7 @@ bool ReadCount(std::string_view field, long long limit, long long& value) {
 
 }  // namespace
 
-bool ReadFen(std::string_view fen, std::string& error) {
+bool ReadFen(std::string_view fen, std::string& error, int* halfMoveClock) {
   const std::vector<std::string_view> fields = SplitFields(fen);
   if (fields.empty()) {
     error = "empty FEN";
@@ -146,7 +146,13 @@ bool ReadFen(std::string_view fen, std::string& error) {
 
   GamePosition = game;
   LastMove = NullMove;
+  if (halfMoveClock != nullptr) *halfMoveClock = static_cast<int>(halfmove);
   return true;
+}
+
+std::int64_t FullMoveNumber(const GameRecord& game) {
+  const std::int64_t n = game.SideToMove == White ? std::int64_t{game.MoveNumber} + 1 : game.MoveNumber;
+  return n < 1 ? 1 : n;
 }
 
 std::string FenPlacement(const Piece (&squares)[64]) {
@@ -180,10 +186,7 @@ std::string WriteFen() {
   fen += ' ';
   const int ep = GamePosition.EnPassantSquare;
   fen += ep >= 0 && ep < 64 ? SquareName(ep) : "-";
-  // Widened: the move number of a game can stand at the top of int's range.
-  const long long moveNumber =
-      GamePosition.SideToMove == White ? GamePosition.MoveNumber + 1LL : GamePosition.MoveNumber;
-  fen += " 0 " + std::to_string(moveNumber < 1 ? 1 : moveNumber);
+  fen += " 0 " + std::to_string(FullMoveNumber(GamePosition));
   return fen;
 }
 

@@ -2,9 +2,11 @@
 // tools and other front-ends.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "core/position.h"
 #include "core/types.h"
 
 namespace velmar {
@@ -17,10 +19,15 @@ namespace velmar {
 // leaving GamePosition unchanged. The full-move number n becomes the game's
 // MoveNumber n - 1 when White is to move and n when Black is to move, so that
 // the next White move is counted as n.
-bool ReadFen(std::string_view fen, std::string& error);
+// When `halfMoveClock` is given, it receives the half-move field (0 when missing).
+bool ReadFen(std::string_view fen, std::string& error, int* halfMoveClock = nullptr);
 
 // The game position as FEN.
 std::string WriteFen();
+
+// The number of the full move that the side to move plays next (at least 1;
+// wide, since a game's move number can stand at the top of int's range).
+std::int64_t FullMoveNumber(const GameRecord& game);
 
 // The first field of a FEN: the pieces of a board, rank 8 first.
 std::string FenPlacement(const Piece (&squares)[64]);

@@ -105,9 +105,9 @@ bool InputReadFailed() { return inputReadFailed; }
 
 void SetProgramName(const char* name) { programName = name; }
 
-void ReportInputReadFailure(const char* program) {
+void ReportInputReadFailure() {
   FlushOutput();
-  std::fprintf(stderr, "%s: cannot read standard input: %s\n", program,
+  std::fprintf(stderr, "%s: cannot read standard input: %s\n", programName,
                std::strerror(inputReadErrno != 0 ? inputReadErrno : EIO));
 }
 

@@ -31,7 +31,7 @@ bool InputExhausted();
 bool InputReadFailed();
 // Writes out buffered output, then one line on standard error about the
 // failed read: "PROGRAM: cannot read standard input: REASON".
-void ReportInputReadFailure(const char* program);
+void ReportInputReadFailure();
 
 // The name that starts the program's messages on standard error ("velmar"
 // unless set).

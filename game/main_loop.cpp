@@ -97,7 +97,7 @@ int RunProgram() {
   FlushOutput();
   // Input that could not be read is an error, unlike its end.
   if (InputReadFailed()) {
-    ReportInputReadFailure("velmar");
+    ReportInputReadFailure();
     return 1;
   }
   return 0;

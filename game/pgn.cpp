@@ -199,11 +199,6 @@ bool SamePosition(const GameRecord& a, const GameRecord& b) {
   return std::memcmp(a.Squares, b.Squares, sizeof a.Squares) == 0;
 }
 
-// The number of the full move that the side to move plays next.
-std::int64_t FullMoveNumber(const GameRecord& g) {
-  const std::int64_t n = g.SideToMove == White ? std::int64_t{g.MoveNumber} + 1 : g.MoveNumber;
-  return n < 1 ? 1 : n;
-}
 
 // ---- The record and its file --------------------------------------------------
 

@@ -18,15 +18,6 @@ GameHistoryState GameHistory;
 
 namespace {
 
-// The half-move field of a FEN that ReadFen has accepted: 0 when missing.
-int HalfMoveClock(std::string_view fen) {
-  const std::vector<std::string_view> fields = Tokens(fen);
-  if (fields.size() < 5) return 0;
-  int clock = 0;
-  for (char c : fields[4]) clock = clock * 10 + (c - '0');
-  return clock;
-}
-
 // Before `move` is played in the game position (rebuilt at ply 0): an
 // irreversible move starts the history again, any other one adds the
 // position it leaves.
@@ -63,10 +54,6 @@ bool LooksLikeMove(std::string_view text) {
   const auto square = [&](std::size_t i) { return t[i] >= 'a' && t[i] <= 'h' && t[i + 1] >= '1' && t[i + 1] <= '8'; };
   if (!square(0) || !square(2)) return false;
   return t.size() == 4 || std::string_view("qrnb").find(t[4]) != std::string_view::npos;
-}
-
-std::string SquareName(Square s) {
-  return std::string{static_cast<char>('a' + s % 8), static_cast<char>('1' + s / 8)};
 }
 
 // Checks a position read from a FEN: what the move generator needs to hold,
@@ -166,7 +153,8 @@ void SetPosition(const std::vector<std::string_view>& tokens) {
     return;
   }
   std::string error;
-  if (!ReadFen(fen, error) || !CheckPosition(error)) {
+  int halfMoveClock = 0;
+  if (!ReadFen(fen, error, &halfMoveClock) || !CheckPosition(error)) {
     // The board stays sound for the move generator, but is never searched.
     GamePosition = savedGame;
     LastMove = savedLast;
@@ -174,7 +162,7 @@ void SetPosition(const std::vector<std::string_view>& tokens) {
     SendInfo(problem + "; no position until a usable one");
     return;
   }
-  ResetGameHistory(HalfMoveClock(fen));
+  ResetGameHistory(halfMoveClock);
   if (i < tokens.size()) {
     if (tokens[i] != "moves") {
       // Whatever the interface meant, it is not this position.

@@ -216,7 +216,7 @@ int RunUci() {
   StopSearch();
   SetFlushBeforeRead(true);
   if (InputReadFailed()) {
-    ReportInputReadFailure("velmar-uci");
+    ReportInputReadFailure();
     return 1;
   }
   return 0;
