@@ -68,9 +68,7 @@ void ComputerTurn() {
     // Mate or stalemate is told by whether the side to move stands in check.
     // In a game that is what the last move's check flag says; after the board
     // has been set up or the side changed by hand, only the board can tell.
-    const Colour side = Pos.SideToMove;
-    const bool inCheck = !(Pos.PieceSquares[PieceOf[King][side]] & Pos.AttackedBy[OtherColour[side]]).Empty();
-    WriteText(inCheck ? " Congratulations." : " Drawn. ");
+    WriteText(SideToMoveInCheck() ? " Congratulations." : " Drawn. ");
     NewLine();
     PrintPrompt();
     return;

@@ -57,8 +57,7 @@ std::set<MoveKey> RecordLegalMoves() {
 
 bool ProgramInCheck() {
   RebuildPosition();
-  const Colour side = Pos.SideToMove;
-  return !(Pos.PieceSquares[PieceOf[King][side]] & Pos.AttackedBy[OtherColour[side]]).Empty();
+  return SideToMoveInCheck();
 }
 
 class RecordRulesTest : public testing::CoreTest {
