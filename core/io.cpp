@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+
+// isatty: the one call beyond standard C++, for OutputIsUtf8Terminal.
+#include <unistd.h>
 
 namespace velmar {
 namespace {
@@ -40,7 +44,40 @@ void DrainBuffer() {
   }
 }
 
+// Whether a locale name ("de_DE.UTF-8@euro") names the UTF-8 character set;
+// the C library compares character sets without case and punctuation too.
+bool LocaleIsUtf8(std::string_view locale) {
+  const std::size_t dot = locale.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::string_view charset = locale.substr(dot + 1);
+  charset = charset.substr(0, charset.find('@'));
+  char letters[8];
+  std::size_t used = 0;
+  for (char c : charset) {
+    if (c == '-' || c == '_') continue;
+    if (used == sizeof letters) return false;
+    letters[used++] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return std::string_view(letters, used) == "utf8";
+}
+
 }  // namespace
+
+bool OutputIsUtf8Terminal() {
+#ifdef __EMSCRIPTEN__
+  // Emscripten's standard output always passes for a terminal, and its
+  // environment for UTF-8 (LANG=C.UTF-8); the page converts byte 172 itself.
+  return false;
+#else
+  if (outputCapture != nullptr || isatty(STDOUT_FILENO) != 1) return false;
+  constexpr const char* localeVariables[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+  for (const char* variable : localeVariables) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return LocaleIsUtf8(value);
+  }
+  return false;
+#endif
+}
 
 void WriteChar(char c) {
   if (outputUsed == sizeof outputBuffer) DrainBuffer();

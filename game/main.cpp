@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv) {
   if (const auto status = velmar::ReadCommandLine(argc, argv, velmar::ConsoleProgram)) return *status;
+  velmar::SettleFrameStyle();
   if (const auto& record = velmar::ConsoleOptions.GameRecordFile) {
     std::string error;
     if (!velmar::OpenGameRecord(*record, error)) {
