@@ -1,6 +1,7 @@
 #include "game/pgn.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -577,6 +578,30 @@ bool OpenGameRecord(const std::string& path, std::string& error) {
   if (fd < 0 || ::lseek(fd, 0, SEEK_END) < 0) {
     error = "cannot open " + path + ": " + std::strerror(errno);
     if (fd >= 0) ::close(fd);
+    return false;
+  }
+  // One writer at a time. The lock is on the file, whichever name reached
+  // it, and the system drops it when the process ends, however it ends. A
+  // device (/dev/null) holds no games to guard and is shared as it is.
+  struct stat status = {};
+  const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (regular && ::fcntl(fd, F_SETLK, &lock) != 0) {
+    const int err = errno;
+    if (err == EACCES || err == EAGAIN) {
+      error = path + " is in use by another process";
+      struct flock holder = {};
+      holder.l_type = F_WRLCK;
+      holder.l_whence = SEEK_SET;
+      if (::fcntl(fd, F_GETLK, &holder) == 0 && holder.l_type != F_UNLCK) {
+        error += " (pid " + std::to_string(holder.l_pid) + ")";
+      }
+    } else {
+      error = "cannot lock " + path + ": " + std::strerror(err);
+    }
+    ::close(fd);
     return false;
   }
   Record = RecordState{};

@@ -19,10 +19,13 @@
 namespace velmar {
 
 // Opens FILE for the record (creating it when missing; earlier contents are
-// kept and new games are appended). False, with a one-line reason, when the
-// file cannot be opened for reading and writing in place.
+// kept and new games are appended) and locks it for the whole run, so that a
+// second program cannot write the same file (by any of its names). False,
+// with a one-line reason, when the file cannot be opened for reading and
+// writing in place, or another process holds it.
 bool OpenGameRecord(const std::string& path, std::string& error);
-// Stops recording and closes the file (the program leaves it open to the end).
+// Stops recording, closes the file and so releases it (the program leaves
+// it open to the end).
 void CloseGameRecord();
 bool GameRecordOpen();
 
