@@ -365,7 +365,8 @@ constexpr char Blank = '\n';
                    reason);
       break;
     case RecordLeft::Damaged:
-      std::fprintf(stderr, "velmar: cannot write to %s: %s (nor cut it back: only its first %lld bytes hold whole games)\n",
+      std::fprintf(stderr,
+                   "velmar: cannot write to %s: %s (nor cut it back: only its first %lld bytes hold whole games)\n",
                    Record.Path.c_str(), reason, static_cast<long long>(failure.At));
       break;
   }

@@ -57,7 +57,7 @@ for program, text in cases:
                 if status != 1 or errors != expected:
                     failures.append(f"{how}: status {status}, standard error {errors!r}; expected 1, {expected!r}")
             elif status != -signal.SIGPIPE or errors:
-                failures.append(f"{how}: status {status}, standard error {errors!r}; expected the end by SIGPIPE, silent")
+                failures.append(f"{how}: status {status}, standard error {errors!r}; expected SIGPIPE, silent")
 
 for failure in failures:
     print("FAIL", failure)

@@ -47,7 +47,10 @@ const States = [
   { text: mate, games: [mated] },
   { text: mate + '\n' + tags('*') + '1. e4 *\n', games: [mated, { moves: ['e4'], result: '*' }] },
   { text: mate + '\n' + tags('*') + '1. e4 e5 *\n', games: [mated, { moves: ['e4', 'e5'], result: '*' }] },
-  { text: mate + '\n' + tags('*') + '1. e4 e5 2. Nf3 *\n', games: [mated, { moves: ['e4', 'e5', 'Nf3'], result: '*' }] },
+  {
+    text: mate + '\n' + tags('*') + '1. e4 e5 2. Nf3 *\n',
+    games: [mated, { moves: ['e4', 'e5', 'Nf3'], result: '*' }],
+  },
 ];
 
 // What the file must hold when writes past byte `limit` fail, after `earlier`
@@ -82,7 +85,9 @@ function check(name, run, file, earlier, limit, reason) {
     if (run.status !== 0) fail(`${name}: status ${run.status} (signal ${run.signal}), expected 0: ${stderr}`);
   } else {
     if (run.status !== 1) fail(`${name}: status ${run.status} (signal ${run.signal}), expected 1`);
-    if (stderr !== `velmar: cannot write to ${file}: ${reason}\n`) fail(`${name}: standard error ${JSON.stringify(stderr)}`);
+    if (stderr !== `velmar: cannot write to ${file}: ${reason}\n`) {
+      fail(`${name}: standard error ${JSON.stringify(stderr)}`);
+    }
     if (!plain.startsWith(stdout)) fail(`${name}: standard output is not the start of the usual output`);
   }
   const written = masked(fs.readFileSync(run.copy || file, 'latin1'));
@@ -165,7 +170,8 @@ function fullDisk() {
     const seed = path.join(work, 'earlier.pgn');
     fs.writeFileSync(seed, earlier.text);
     const results = path.join(work, `case-${size}`);
-    const setup = spawnSync('unshare', [...unshare, 'sh', '-c', script, 'sh', dir, seed, program, path.join(work, 'input'), results]);
+    const args = [dir, seed, program, path.join(work, 'input'), results];
+    const setup = spawnSync('unshare', [...unshare, 'sh', '-c', script, 'sh', ...args]);
     if (setup.status !== 0) {
       fail(`earlier game of ${size} bytes: the case could not be set up: ${setup.stderr}`);
       continue;
