@@ -41,10 +41,10 @@ void RecordCommandDone();
 void RecordMovePlayed(MoveRecord move, MovedBy by);
 
 // ---- How the record changes its file. Every update replaces the end of the
-// file, from the first byte that changes, by new text. A failed write or cut
-// leaves the file as it was before the update or as it is after it (in
-// either case perhaps followed by blank lines), unless putting back bytes
-// already overwritten fails as well; see ReplaceFileEnd.
+// file, from the first byte that changes, by new text. A failed write leaves
+// the file as it was before the update, perhaps followed by blank lines,
+// unless putting back bytes already overwritten fails as well; see
+// ReplaceFileEnd.
 
 // The calls through which the record changes its file: write `size` bytes at
 // `at` (the count written, or -1 with errno set) and cut the file to `length`
@@ -56,7 +56,7 @@ void SetRecordFileCalls(RecordWriteCall write, RecordCutCall cut);
 
 // What a failed update left in the file.
 enum class RecordLeft {
-  Whole,        // as before the update or as after it
+  Whole,        // as before the update, perhaps followed by blank lines
   EarlierOnly,  // cut back to `keep`: the earlier contents without the game
   Damaged,      // as before up to byte At (`keep` or the old end), then not
 };

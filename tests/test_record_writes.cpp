@@ -208,8 +208,7 @@ TEST_F(RecordWriteTest, ADeviceErrorAtAnyByteLeavesWholeGames) {
               if (!cutsFail) {
                 EXPECT_EQ(file, before) << where;
               } else {
-                EXPECT_TRUE(IsFollowedByBlankLines(file, before) || IsFollowedByBlankLines(file, after))
-                    << where << ":\n" << file;
+                EXPECT_TRUE(IsFollowedByBlankLines(file, before)) << where << ":\n" << file;
               }
               break;
             case RecordLeft::EarlierOnly:
