@@ -34,6 +34,11 @@ void RecordCommandDone();
 // PlayMove has just played this move in the game:
 void RecordMovePlayed(MoveRecord move, MovedBy by);
 
+// The game being recorded, as the file will have it after the next move:
+// tags, moves and result (a position edited since the last move begins a
+// new game there). Empty while no record is open. Reads only.
+std::string CurrentGameText();
+
 // ---- The record's own chess rules, on a copy of the game position. They
 // follow the program's: pseudo-legal moves as the generator lists them, a
 // move illegal when it leaves any king of the mover attacked.
