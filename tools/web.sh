@@ -10,6 +10,8 @@
 #   tools/web.sh serve [PORT] [--out DIR]
 #       Serves the site on 127.0.0.1 (default port 8080; 0 picks a free one)
 #       with Python's http.server and prints the address.
+#   tools/web.sh npm-ci FROM INTO
+#       Installs the npm packages pinned in FROM into INTO (for the tests).
 #
 # Exits 77, with the reason, when something it needs cannot be had
 # (emscripten, python3, or the npm packages: no network, a certificate, a
@@ -22,41 +24,43 @@ command=${1:-}
 out=$root/build-web
 work=$root/build/web
 port=8080
+operands=()
 while [ $# -gt 0 ]; do
   case $1 in
     --out) out=$2; shift 2 ;;
     --out=*) out=${1#--out=}; shift ;;
     --work) work=$2; shift 2 ;;
     --work=*) work=${1#--work=}; shift ;;
-    [0-9]*) port=$1; shift ;;
-    *) echo "web.sh: unknown argument '$1'" >&2; exit 1 ;;
+    -*) echo "web.sh: unknown option '$1'" >&2; exit 1 ;;
+    *) operands+=("$1"); shift ;;
   esac
 done
+if [ "$command" = serve ] && [ ${#operands[@]} -gt 0 ]; then port=${operands[0]}; fi
 
 cannot() {
   echo "web.sh: $*"
   exit 77
 }
 
-# The npm packages of the page, installed once into the work folder (again
-# when the lock file changes).
+# The npm packages of FROM (its package.json and package-lock.json),
+# installed once into the folder INTO (again when the lock file changes).
 install_packages() {
-  local dir=$work/npm
+  local from=$1 dir=$2
   mkdir -p "$dir"
-  if cmp -s "$root/web/package-lock.json" "$dir/installed-lock.json" && [ -d "$dir/node_modules" ]; then return 0; fi
+  if cmp -s "$from/package-lock.json" "$dir/installed-lock.json" && [ -d "$dir/node_modules" ]; then return 0; fi
   command -v npm >/dev/null 2>&1 || cannot "npm not found (Debian package: npm)"
   rm -f "$dir/installed-lock.json"
-  cp "$root/web/package.json" "$root/web/package-lock.json" "$dir/"
+  cp "$from/package.json" "$from/package-lock.json" "$dir/"
   if ! (cd "$dir" && npm ci --no-audit --no-fund --ignore-scripts \
       --fetch-retry-mintimeout=2000 --fetch-retry-maxtimeout=10000 >"$dir/npm-ci.log" 2>&1); then
     grep -Ei "^npm (err|error)" "$dir/npm-ci.log" | grep -v "  at " | head -n 4 || true
     if npm_could_not_fetch "$dir/npm-ci.log"; then
-      cannot "npm could not fetch the page's packages (full log: $dir/npm-ci.log)"
+      cannot "npm could not fetch the packages of $from (full log: $dir/npm-ci.log)"
     fi
     echo "web.sh: npm ci failed (full log: $dir/npm-ci.log)"
     exit 1
   fi
-  cp "$root/web/package-lock.json" "$dir/installed-lock.json"
+  cp "$from/package-lock.json" "$dir/installed-lock.json"
 }
 
 # Whether an npm log tells of a registry that could not be reached or
@@ -71,7 +75,7 @@ build() {
   # Debian's emscripten finds its acorn (node-acorn) through NODE_PATH when
   # the Node.js in use is not Debian's own.
   if [ -d /usr/share/nodejs ]; then export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs; fi
-  install_packages
+  install_packages "$root/web" "$work/npm"
 
   mkdir -p "$work"
   local log=$work/emcc.log
@@ -134,5 +138,7 @@ EOF
 case $command in
   build) build ;;
   serve) serve ;;
+  # For the browser tests: their own packages, with the same rules.
+  npm-ci) install_packages "$(cd "${operands[0]}" && pwd)" "${operands[1]}" ;;
   *) echo "usage: tools/web.sh build [--out DIR] [--work DIR] | serve [PORT] [--out DIR]" >&2; exit 1 ;;
 esac

@@ -80,22 +80,24 @@ class Program {
     this.handlers = handlers;
     this.worker = new Worker('velmar-worker.js');
     this.sent = 0;        // input bytes sent
+    this.consumed = 0;    // input bytes the program has read, as of its last wait
     this.lines = [];      // input lines sent, each with its '\n'
     this.alive = true;
     this.waiting = false;
     this.decoder = new ConsoleDecoder();
     this.worker.onmessage = ({ data }) => {
-      if (data.type === 'output') handlers.output(this, data.bytes, data.snapshot);
-      else if (data.type === 'stderr') handlers.output(this, data.bytes, null);
+      if (data.type === 'output') this.handlers.output(this, data.bytes, data.snapshot);
+      else if (data.type === 'stderr') this.handlers.output(this, data.bytes, null);
       else if (data.type === 'waiting') {
         this.waiting = data.consumed === this.sent;
-        handlers.waiting(this, data.consumed, data.snapshot);
+        this.consumed = data.consumed;
+        this.handlers.waiting(this, data.consumed, data.snapshot);
       } else if (data.type === 'exit') {
         this.alive = false;
         this.waiting = false;
-        handlers.exit(this, data.status, data.snapshot);
-      } else if (data.type === 'ready') handlers.ready?.(this, data.args);
-      else if (data.type === 'failed') handlers.failed(this, data.message);
+        this.handlers.exit(this, data.status, data.snapshot);
+      } else if (data.type === 'ready') this.handlers.ready?.(this, data.args);
+      else if (data.type === 'failed') this.handlers.failed(this, data.message);
     };
     this.worker.postMessage({ type: 'start', role: 'program' });
   }
@@ -132,6 +134,7 @@ term.open($('terminal'));
 // program printed (its echo shows the statement, as at the console).
 const edit = { text: '', column: 0 };
 let outputText = '';  // everything the program printed, as shown
+let greetingAt = null; // when the first prompt was shown, after the page began to load
 
 function editShown() {
   const room = Math.max(1, term.cols - edit.column - 1);
@@ -144,6 +147,7 @@ function eraseEdit() {
 function showOutput(text) {
   const erase = eraseEdit();
   outputText += text;
+  if (greetingAt === null && outputText.includes('Enter move')) greetingAt = performance.now();
   const lastLine = outputText.slice(outputText.lastIndexOf('\n') + 1);
   edit.column = lastLine.length % term.cols;
   term.write(erase + text + editShown());
@@ -209,11 +213,34 @@ let moves = null;        // the analyst's legal moves for it
 let checkpoints = [];    // at each wait: consumed bytes, the snapshot, its ply
 let hiddenReplay = null; // a take-back in progress
 let level = DEFAULT_LEVEL;
+let movesFor = null;
+let movesState = null;
 
 window.velmarPage = {
   terminalText: () => terminalText(),
   outputText: () => outputText,
+  greetingAt: () => greetingAt,
   get waiting() { return !!(program && program.waiting && !hiddenReplay); },
+  // 'waiting' for input, 'busy', 'ended', or 'replaying' (a take-back).
+  get state() {
+    if (hiddenReplay) return 'replaying';
+    if (!program || !program.alive) return 'ended';
+    return program.waiting ? 'waiting' : 'busy';
+  },
+  // Input lines the program has read (all of them once it has ended).
+  get consumedLines() {
+    if (!program) return 0;
+    if (!program.alive) return program.lines.length;
+    let bytes = 0;
+    let count = 0;
+    for (const line of program.lines) {
+      bytes += encoder.encode(line).length;
+      if (bytes > program.consumed) break;
+      count += 1;
+    }
+    return count;
+  },
+  get movesKnown() { return !!(moves && shown && moves === movesFor && movesState === shown.state); },
   get checkpoints() { return checkpoints.length; },
 };
 
@@ -300,6 +327,8 @@ async function follow(snapshot) {
   const answer = await analyst.ask('moves', snapshot.state);
   if (shown.state !== snapshot.state) return;
   moves = answer;
+  movesFor = answer;
+  movesState = snapshot.state;
   updateBoard();
 }
 
@@ -466,6 +495,7 @@ $('hint').addEventListener('click', async () => {
     return;
   }
   $('hint-text').textContent = `Hint: Velmar would play ${hint.move.text} here (${hint.move.from}-${hint.move.to}).`;
+  $('hint-text').dataset.announcement = hint.announcement;
   board.setAutoShapes([{ orig: hint.move.from, dest: hint.move.to, brush: 'green' }]);
 });
 $('level').addEventListener('change', () => {
