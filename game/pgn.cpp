@@ -628,6 +628,17 @@ void RecordCommandDone() {
   Record.Current = GamePosition;
 }
 
+std::string CurrentGameText() {
+  if (Record.File < 0) return {};
+  if (SamePosition(Record.Current, Record.Resume)) return Header() + Record.Body + Tail();
+  // The next move played begins a new game at the edited position.
+  const RecordState kept = Record;
+  StartGame(Record.Current);
+  std::string text = Header() + Tail();
+  Record = kept;
+  return text;
+}
+
 void RecordMovePlayed(MoveRecord move, MovedBy by) {
   RecordState& r = Record;
   if (r.File < 0) return;

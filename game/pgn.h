@@ -40,6 +40,11 @@ void RecordCommandDone();
 // PlayMove has just played this move in the game:
 void RecordMovePlayed(MoveRecord move, MovedBy by);
 
+// The game being recorded, as the file will have it after the next move:
+// tags, moves and result (a position edited since the last move begins a
+// new game there). Empty while no record is open. Reads only.
+std::string CurrentGameText();
+
 // ---- How the record changes its file. Every update replaces the end of the
 // file, from the first byte that changes, by new text. A failed write leaves
 // the file as it was before the update, perhaps followed by blank lines,
