@@ -493,6 +493,26 @@ TEST(UciSession, DepthAndNodeLimits) {
   }
 }
 
+// In this position the third iteration ends with a node in check that
+// rejects its last eighteen moves, all illegal, after the last node entered
+// at 10,582 moves made: the iteration ends at 10,600.
+TEST(UciSession, NoIterationEndsPastTheNodeLimit) {
+  const std::string position =
+      "position startpos moves e2e3 b7b6 f2f3 e7e5 g1e2 d7d5 e1f2 c7c5 f2g1 b8c6 d2d3 a7a6 e3e4 f8e7 b1c3 d5d4 "
+      "c3d5 c8e6 c2c4 f7f5 c1d2 g8f6 d1a4 e6d5 c4d5 b6b5 a4b3 c6b8 f3f4 e5f4 e4e5 f6d5 e2f4 d5f4 d2f4 g7g5 f4d2 "
+      "b8c6 b3e6 d8d7 e6d7 e8d7 g2g4 c6e5\n";
+  for (int nodes = 10583; nodes <= 10600; ++nodes) {
+    const std::string out = Session(position + "go nodes " + std::to_string(nodes) + "\n");
+    const std::vector<std::string> iterations = IterationLines(out);
+    ASSERT_FALSE(iterations.empty()) << out;
+    for (const std::string& line : iterations) EXPECT_LE(std::stoll(Field(line, "nodes")), nodes) << line;
+    // Ending exactly at the limit is within it.
+    EXPECT_EQ(Field(iterations.back(), "depth"), nodes == 10600 ? "3" : "2") << nodes << "\n" << out;
+    EXPECT_TRUE(StartsWith(LastLine(out), "bestmove ")) << out;
+    EXPECT_NE(LastLine(out), "bestmove 0000");
+  }
+}
+
 TEST(UciSession, DebugShowsCutIterations) {
   // The third iteration of the start position takes some 5900 moves.
   const std::string go = "go nodes 3000\n";
