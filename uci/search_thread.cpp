@@ -203,6 +203,15 @@ void RunSearch() {
   SendLine(answer);
 }
 
+// The worker of a go without a position: it only waits for its answer.
+void WaitThenAnswerNoMove() {
+  {
+    std::unique_lock<std::mutex> lock(Control.WaitLock);
+    Control.Wake.wait(lock, MayAnswer);
+  }
+  SendLine("bestmove 0000");
+}
+
 void RequestStop() {
   {
     std::lock_guard<std::mutex> lock(Control.WaitLock);
@@ -237,6 +246,18 @@ void PonderHit() {
     Control.PonderHitSeen.store(true, std::memory_order_release);
   }
   Control.Wake.notify_all();
+}
+
+void AnswerWithoutSearch(const GoRequest& request) {
+  if (!request.Ponder && !request.Infinite) {
+    SendLine("bestmove 0000");
+    return;
+  }
+  Control.Request = request;
+  Control.PonderHitSeen.store(false);
+  ClearSearchLimits();
+  Control.Running = true;
+  Control.Worker = std::thread(WaitThenAnswerNoMove);
 }
 
 void StartSearch(const GoRequest& request) {

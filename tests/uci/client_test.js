@@ -242,6 +242,40 @@ test('a bad FEN leaves no position: bestmove 0000 until a usable one', async eng
   checkLines(fen.replace('HAha', 'KQkq'), [], result)
 })
 
+test('go ponder or infinite without a position: bestmove 0000 only after ponderhit or stop', async engine => {
+  const empty = ['position fen 8/8/8/8/8/8/8/8 w - - 0 1', 'bad FEN (each side needs exactly one king)']
+  const trailing = ['position startpos foo', 'expected moves after the position, found foo']
+  const cases = [
+    [empty, 'go ponder', [], 'ponderhit'],
+    [trailing, 'go ponder wtime 100 btime 100', [], 'stop'],
+    [trailing, 'go infinite', ['ponderhit'], 'stop'],
+    [empty, 'go ponder infinite', ['ponderhit'], 'stop'],
+  ]
+  for (const [[position, reason], go, meanwhile, end] of cases) {
+    // The reason comes at once; readyok after it shows that no bestmove came.
+    const lines = await converse(engine, [position, go, ...meanwhile])
+    assert.deepEqual(lines, [`info string ${reason}; no position until a usable one`,
+      `info string no position to search: ${reason}`, 'readyok'], `${position} ${go}`)
+    engine.write(end)
+    assert.deepEqual(await untilThenQuiet(engine, line => line.startsWith('bestmove')), ['bestmove 0000'], `${go} ${end}`)
+  }
+})
+
+test('go nodes: no iteration is reported past the limit', async engine => {
+  // Each of these limits used to complete the third iteration at 10600.
+  const moves = ('e2e3 b7b6 f2f3 e7e5 g1e2 d7d5 e1f2 c7c5 f2g1 b8c6 d2d3 a7a6 e3e4 f8e7 b1c3 d5d4 c3d5 c8e6 c2c4 ' +
+    'f7f5 c1d2 g8f6 d1a4 e6d5 c4d5 b6b5 a4b3 c6b8 f3f4 e5f4 e4e5 f6d5 e2f4 d5f4 d2f4 g7g5 f4d2 b8c6 b3e6 d8d7 ' +
+    'e6d7 e8d7 g2g4 c6e5').split(' ')
+  await engine.position('startpos', moves)
+  for (let nodes = 10583; nodes <= 10599; nodes++) {
+    const result = await engine.go({ nodes })
+    const counts = result.info.filter(i => i.nodes !== undefined).map(i => i.nodes)
+    assert.ok(counts.length >= 1, `go nodes ${nodes}: no info line`)
+    assert.ok(counts.every(n => n <= nodes), `go nodes ${nodes}: ${counts.join(' ')}`)
+    checkLines('startpos', moves, result)
+  }
+})
+
 // Reads lines until a bestmove; the lines seen in the first `quietMs` must
 // not hold one.
 async function ponderCycle(engine, go, quietMs, end) {

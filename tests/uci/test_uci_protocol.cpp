@@ -342,6 +342,39 @@ TEST(UciSession, AnUnusablePositionIsNeverSearched) {
   }
 }
 
+// Without a position a pondering or infinite go still answers only at
+// ponderhit or stop (or at the end of input), after the reason. The input
+// is read in order, so a readyok before the bestmove shows that the answer
+// waited.
+TEST(UciSession, NoPositionPonderAndInfiniteStillWait) {
+  struct Case {
+    const char* position;
+    const char* reason;
+    const char* lines;  // after the go, up to the line that lets it answer
+  };
+  const char* const noKings = "position fen 8/8/8/8/8/8/8/8 w - - 0 1";
+  const char* const noKingsReason = "bad FEN (each side needs exactly one king)";
+  const char* const trailing = "position startpos foo";
+  const char* const trailingReason = "expected moves after the position, found foo";
+  const Case cases[] = {
+      {noKings, noKingsReason, "go ponder\nisready\nponderhit\n"},
+      {trailing, trailingReason, "go ponder wtime 100 btime 100\nisready\nstop\n"},
+      {trailing, trailingReason, "go infinite\nisready\nstop\n"},
+      {noKings, noKingsReason, "go infinite\nponderhit\nisready\nstop\n"},
+      {trailing, trailingReason, "go ponder infinite\nponderhit\nisready\nstop\n"},
+      // The end of input, and a command that changes the position.
+      {noKings, noKingsReason, "go infinite\nisready\n"},
+      {trailing, trailingReason, "go ponder\nisready\nucinewgame\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = RawSession(std::string(c.position) + "\n" + c.lines);
+    const std::string reason = c.reason;
+    EXPECT_EQ(out, "info string " + reason + "; no position until a usable one\ninfo string no position to search: " +
+                       reason + "\nreadyok\nbestmove 0000\n")
+        << c.lines;
+  }
+}
+
 TEST(UciSession, MateInOneAndNoLegalMove) {
   std::string out = Session("position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\ngo depth 2\n");
   const std::vector<std::string> iterations = IterationLines(out);
