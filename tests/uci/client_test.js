@@ -193,6 +193,13 @@ test('setoption changes the search; bad values are refused', async engine => {
   // A plain go uses FNODEL: with 500 the last iteration starts below 500 moves made.
   assert.ok(result.info.filter(i => i.depth).length >= 1)
   await engine.setoption('FNODEL', '25000')
+  // GUIs send the ends of their own rating scales: taken as the ends of ours.
+  const elo = engine.options.get('UCI_Elo')
+  lines = await converse(engine, ['setoption name UCI_Elo value 800', 'setoption name UCI_Elo value 2500'])
+  assert.deepEqual(lines, [
+    `info string UCI_Elo 800 is below the measured range ${elo.min} to ${elo.max}; taken as ${elo.min}`,
+    `info string UCI_Elo 2500 is above the measured range ${elo.min} to ${elo.max}; taken as ${elo.max}`,
+    'readyok'])
   // A name with blanks is echoed whole.
   lines = await converse(engine, ['setoption name Move Overhead value 10'])
   assert.deepEqual(lines, ['info string no such option: Move Overhead', 'readyok'])

@@ -12,6 +12,7 @@
 #include "core/io.h"
 #include "core/position.h"
 #include "eval/variables.h"
+#include "uci/options.h"
 #include "uci/strength.h"
 #include "uci/text.h"
 #include "uci/uci.h"
@@ -598,6 +599,36 @@ TEST(UciSession, LimitedStrengthKeepsToTheCalibratedBudget) {
             normal);
 }
 
+// Interfaces send the ends of their own scales: beyond the measured range
+// the level is the nearest end of it, with a word on it; a value that is no
+// number leaves the level as it was.
+TEST(UciSession, EloBeyondTheRangeIsTakenAsTheNearestEnd) {
+  const std::string range = " the measured range " + std::to_string(MinCalibratedElo) + " to " +
+                            std::to_string(MaxCalibratedElo) + "; taken as ";
+  struct Case {
+    std::string elo;
+    int level;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {"800", MinCalibratedElo, "info string UCI_Elo 800 is below" + range + std::to_string(MinCalibratedElo) + "\n"},
+      {"2500", MaxCalibratedElo, "info string UCI_Elo 2500 is above" + range + std::to_string(MaxCalibratedElo) + "\n"},
+      {"-3000000000", MinCalibratedElo,
+       "info string UCI_Elo -3000000000 is below" + range + std::to_string(MinCalibratedElo) + "\n"},
+      {std::to_string(MinCalibratedElo), MinCalibratedElo, ""},
+      {std::to_string(MaxCalibratedElo), MaxCalibratedElo, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string out =
+        Session("setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value " + c.elo + "\n");
+    EXPECT_EQ(out, c.answer) << c.elo;
+    EXPECT_EQ(StrengthBudget(), NodeBudgetForElo(c.level)) << c.elo;
+  }
+  Session("setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value 2500\n"
+          "setoption name UCI_Elo value 1e3\n");
+  EXPECT_EQ(StrengthBudget(), NodeBudgetForElo(MaxCalibratedElo));
+}
+
 TEST(UciSession, BadCommandsGetInfoStrings) {
   struct Case {
     const char* command;
@@ -614,7 +645,8 @@ TEST(UciSession, BadCommandsGetInfoStrings) {
       {"setoption FWROOK 3", "setoption needs: name <option> value <number>"},
       {"setoption name value 3", "setoption needs: name <option> value <number>"},
       {"setoption name Ponder value yes", "value of Ponder must be true or false; unchanged"},
-      {"setoption name UCI_Elo value 100", "value of UCI_Elo must be a number from "},
+      {"setoption name UCI_Elo value many", "value of UCI_Elo must be a number; unchanged"},
+      {"setoption name UCI_Elo", "setoption UCI_Elo needs: value <number>"},
       {"debug maybe", "debug needs: on or off"},
       {"position startpos moves e2e4 e7e5x", "malformed move e7e5x"},
       {"position startpos moves e2e5", "illegal move e2e5"},
