@@ -17,7 +17,7 @@
 #include "search/draws.h"
 #include "search/limits.h"
 #include "search/search.h"
-#include "uci/basic_mates.h"
+#include "uci/evaluation.h"
 #include "uci/options.h"
 #include "uci/output.h"
 #include "uci/position.h"
@@ -283,7 +283,7 @@ void StartSearch(const GoRequest& request) {
   // The game's history makes repetitions and the fifty-move rule count.
   BeginDrawWatch(GameHistory.Keys, GameHistory.Count, GameHistory.Clock);
   Limits.ScoreDraws = true;
-  Limits.AfterEvaluation = AddBasicMateTerm;
+  Limits.AfterEvaluation = AdjustEvaluation;
   Control.MovesAtStart = Pos.MovesMadeUncapped;
   if (request.Ponder) {
     // Until ponderhit only the strength limit holds.

@@ -1,5 +1,6 @@
 // The game history that `position` collects for the draw rules, and the
-// draws and basic mates in velmar-uci's searches.
+// draws, the basic endings and the fade towards the draw in velmar-uci's
+// searches.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "core/position.h"
 #include "search/draws.h"
 #include "uci/basic_mates.h"
+#include "uci/evaluation.h"
 #include "uci/position.h"
 #include "uci/uci.h"
 
@@ -130,6 +132,34 @@ TEST(UciBasicMates, TermDrivesTheLoneKingAndBringsTheOtherNear) {
   EXPECT_GT(termOf("4k3/8/4K3/8/8/8/8/3Q4 w - - 0 1"), termOf("4k3/8/8/8/8/8/8/3QK3 w - - 0 1"));
   // With bishop and knight, the corner of the bishop's colour.
   EXPECT_GT(termOf("7k/8/8/8/8/8/8/2B1KN2 w - - 0 1"), termOf("k7/8/8/8/8/8/8/2B1KN2 w - - 0 1"));
+}
+
+TEST(UciFade, ValuesFadeFromTheTwentiethPlyToTheDrawAtTheHundredth) {
+  struct Case {
+    int value, clock, faded;
+  };
+  const Case cases[] = {
+      {100, 0, 100},        {100, 20, 100},  {100, 21, 98},       {-100, 21, -98},  {100, 60, 50},
+      {-100, 60, -50},      {100, 99, 1},    {100, 100, 0},       {-100, 180, 0},   {32767, 21, 32357},
+      {-32767, 99, -409},   {0, 50, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FadedValue(c.value, c.clock), c.faded) << c.value << " at " << c.clock;
+}
+
+// The score of the same won position falls as its fifty-move count from
+// the FEN grows, and stays a win.
+TEST(UciFade, TheSearchScoresByTheGamesCount) {
+  int last = 1 << 30;
+  for (const char* clock : {"0", "40", "70", "95"}) {
+    const std::string out = Session(std::string("position fen 8/8/8/4k3/8/8/8/3QK3 w - - ") + clock + " 1\ngo depth 3\n");
+    const std::string line = LastDepthLine(out);
+    const std::size_t at = line.find(" score cp ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const int score = std::stoi(line.substr(at + 10));
+    EXPECT_GT(score, 0) << clock;
+    EXPECT_LT(score, last) << clock << "\n" << out;
+    last = score;
+  }
 }
 
 }  // namespace
