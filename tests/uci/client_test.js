@@ -403,12 +403,14 @@ test('a short game under mixed limits: every bestmove legal', async engine => {
 
 // Plays a game from `fen` until it is over (or `maxPlies`): velmar-uci moves
 // for the side to move first, and for the other side too unless `defend`
-// chooses that side's moves. Returns the chess.js game and the moves.
+// chooses that side's moves. Returns the chess.js game, the moves, and the
+// highest fifty-move count (in plies) the game reached.
 async function playOut(engine, fen, maxPlies, defend) {
   await engine.ucinewgame()
   const game = new Chess(fen)
   const attacker = game.turn()
   const moves = []
+  let highestClock = 0
   while (!game.isGameOver() && moves.length < maxPlies) {
     let move
     if (defend && game.turn() !== attacker) {
@@ -420,8 +422,9 @@ async function playOut(engine, fen, maxPlies, defend) {
       playChecked(game, move)
     }
     moves.push(move)
+    highestClock = Math.max(highestClock, Number(game.fen().split(' ')[4]))
   }
-  return { game, moves, attacker }
+  return { game, moves, attacker, highestClock }
 }
 
 function outcome(game) {
@@ -444,18 +447,28 @@ function centralKing(game) {
 }
 
 test('won endings end in mate, not in a repetition or the fifty-move rule', async engine => {
+  // velmar-uci on both sides at the default budget, unless a defender is named.
   const cases = [
-    // velmar-uci on both sides, at the default budget.
     { fen: '8/8/8/4k3/8/8/8/3QK3 w - - 0 1' },
     { fen: '6k1/8/8/8/8/2N5/PP6/3QK3 w - - 0 1' },
     // Against a king that clings to the centre.
     { fen: '8/8/8/4k3/8/8/8/R3K3 w - - 0 1', defend: centralKing },
     { fen: '3qk3/8/8/8/8/4K3/8/8 b - - 0 1', defend: centralKing },
+    // These waited for the fifty-move count to reach 96 to 99 before a pawn
+    // move or the capture: now they mate within the bound, and the count
+    // stays far from the rule. Knight and rook pawns against a lone king:
+    { fen: '8/5k2/8/8/8/8/6PP/2K5 w - - 0 1', maxPlies: 60, maxClock: 39 },
+    { fen: '8/5k2/8/8/8/8/6PP/2K5 w - - 0 1', defend: centralKing, maxPlies: 60, maxClock: 39 },
+    // Queen and rook against king and a pawn that the rook blocks:
+    { fen: '8/8/8/8/8/1k6/p7/R3K2Q w - - 0 1', maxPlies: 30, maxClock: 39 },
+    { fen: '8/8/8/8/8/1k6/p7/R3K2Q w - - 0 1', defend: centralKing, maxPlies: 30, maxClock: 39 },
   ]
-  for (const { fen, defend } of cases) {
-    const { game, moves, attacker } = await playOut(engine, fen, 100, defend)
-    assert.equal(outcome(game), 'checkmate', `${fen}: ${outcome(game)} after ${moves.length} plies: ${moves.join(' ')}`)
+  for (const { fen, defend, maxPlies = 100, maxClock = 100 } of cases) {
+    const { game, moves, attacker, highestClock } = await playOut(engine, fen, maxPlies, defend)
+    const played = `${fen}: ${outcome(game)} after ${moves.length} plies: ${moves.join(' ')}`
+    assert.equal(outcome(game), 'checkmate', played)
     assert.notEqual(game.turn(), attacker, `${fen}: the wrong side was mated`)
+    assert.ok(highestClock <= maxClock, `fifty-move count ${highestClock}; ${played}`)
   }
 })
 
