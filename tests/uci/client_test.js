@@ -446,23 +446,9 @@ function centralKing(game) {
   return moves[0].from + moves[0].to
 }
 
-test('won endings end in mate, not in a repetition or the fifty-move rule', async engine => {
-  // velmar-uci on both sides at the default budget, unless a defender is named.
-  const cases = [
-    { fen: '8/8/8/4k3/8/8/8/3QK3 w - - 0 1' },
-    { fen: '6k1/8/8/8/8/2N5/PP6/3QK3 w - - 0 1' },
-    // Against a king that clings to the centre.
-    { fen: '8/8/8/4k3/8/8/8/R3K3 w - - 0 1', defend: centralKing },
-    { fen: '3qk3/8/8/8/8/4K3/8/8 b - - 0 1', defend: centralKing },
-    // These waited for the fifty-move count to reach 96 to 99 before a pawn
-    // move or the capture: now they mate within the bound, and the count
-    // stays far from the rule. Knight and rook pawns against a lone king:
-    { fen: '8/5k2/8/8/8/8/6PP/2K5 w - - 0 1', maxPlies: 60, maxClock: 39 },
-    { fen: '8/5k2/8/8/8/8/6PP/2K5 w - - 0 1', defend: centralKing, maxPlies: 60, maxClock: 39 },
-    // Queen and rook against king and a pawn that the rook blocks:
-    { fen: '8/8/8/8/8/1k6/p7/R3K2Q w - - 0 1', maxPlies: 30, maxClock: 39 },
-    { fen: '8/8/8/8/8/1k6/p7/R3K2Q w - - 0 1', defend: centralKing, maxPlies: 30, maxClock: 39 },
-  ]
+// Plays each case out; it must end in the attacker's checkmate within its
+// bound, with the fifty-move count never above `maxClock`.
+async function checkMates(engine, cases) {
   for (const { fen, defend, maxPlies = 100, maxClock = 100 } of cases) {
     const { game, moves, attacker, highestClock } = await playOut(engine, fen, maxPlies, defend)
     const played = `${fen}: ${outcome(game)} after ${moves.length} plies: ${moves.join(' ')}`
@@ -470,6 +456,31 @@ test('won endings end in mate, not in a repetition or the fifty-move rule', asyn
     assert.notEqual(game.turn(), attacker, `${fen}: the wrong side was mated`)
     assert.ok(highestClock <= maxClock, `fifty-move count ${highestClock}; ${played}`)
   }
+}
+
+test('won endings end in mate, not in a repetition or the fifty-move rule', async engine => {
+  await checkMates(engine, [
+    // velmar-uci on both sides, at the default budget.
+    { fen: '8/8/8/4k3/8/8/8/3QK3 w - - 0 1' },
+    { fen: '6k1/8/8/8/8/2N5/PP6/3QK3 w - - 0 1' },
+    // Against a king that clings to the centre.
+    { fen: '8/8/8/4k3/8/8/8/R3K3 w - - 0 1', defend: centralKing },
+    { fen: '3qk3/8/8/8/8/4K3/8/8 b - - 0 1', defend: centralKing },
+  ])
+})
+
+test('won endings mate long before the fifty-move rule would force progress', async engine => {
+  // These waited for the fifty-move count to reach 96 to 99 before a pawn
+  // move or the capture: now they mate within the bound, and the count
+  // stays far below the rule's hundred.
+  await checkMates(engine, [
+    // Knight and rook pawns against a lone king.
+    { fen: '8/5k2/8/8/8/8/6PP/2K5 w - - 0 1', maxPlies: 60, maxClock: 39 },
+    { fen: '8/5k2/8/8/8/8/6PP/2K5 w - - 0 1', defend: centralKing, maxPlies: 60, maxClock: 39 },
+    // Queen and rook against king and a pawn that the rook blocks.
+    { fen: '8/8/8/8/8/1k6/p7/R3K2Q w - - 0 1', maxPlies: 30, maxClock: 39 },
+    { fen: '8/8/8/8/8/1k6/p7/R3K2Q w - - 0 1', defend: centralKing, maxPlies: 30, maxClock: 39 },
+  ])
 })
 
 async function main() {
