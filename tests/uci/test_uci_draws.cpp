@@ -196,7 +196,8 @@ TEST(UciFade, ValuesFadeFromTheTwentiethPlyToTheDrawAtTheHundredth) {
 TEST(UciFade, TheSearchScoresByTheGamesCount) {
   int last = 1 << 30;
   for (const char* clock : {"0", "40", "70", "95"}) {
-    const std::string out = Session(std::string("position fen 8/8/8/4k3/8/8/8/3QK3 w - - ") + clock + " 1\ngo depth 3\n");
+    const std::string out =
+        Session(std::string("position fen 8/8/8/4k3/8/8/8/3QK3 w - - ") + clock + " 1\ngo depth 3\n");
     const std::string line = LastDepthLine(out);
     const std::size_t at = line.find(" score cp ");
     ASSERT_NE(at, std::string::npos) << out;
