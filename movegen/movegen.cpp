@@ -82,33 +82,37 @@ struct PawnGeometry {
 };
 constexpr PawnGeometry Geometry[2] = {{5, 2, {0, 1}, 7, 8, {7, 9}}, {7, 5, {2, 3}, 0, -8, {-7, -9}}};
 
-}  // namespace
-
-void GeneratePawnMoves(SquareSet pawns, SquareSet targets) {
-  const Colour side = Pos.SideToMove;
-  const PawnGeometry& g = Geometry[side];
+// The pawn moves of one colour: with the geometry a constant, every shift is
+// a single instruction. Advances reach only empty squares, so with no empty
+// square among the targets (the capture stages, but for an empty en-passant
+// square) their sets are not worked out at all.
+template <Colour Side>
+[[gnu::always_inline]] inline void GeneratePawnMovesOf(SquareSet pawns, SquareSet targets) {
+  constexpr PawnGeometry g = Geometry[Side];
   const SquareSet empty = Pos.PieceSquares[Empty];
   const SquareSet promotionRank = RankSquares[g.PromotionRank];
   const std::uint64_t castle = Plies.PlyCastleSquares[Pos.Ply].bits;
   int top = Stack.MoveStackTop;
-
-  const SquareSet advanced = ShiftSet(pawns, g.Advance) & empty;
-  SquareSet single = advanced & targets;
   Square t;
-  while (TakeHighest(single, t)) {
-    AppendAt(top, t - g.AdvanceStep, t, castle);
-    if (promotionRank.Contains(t)) {
-      Stack.MoveStackTop = top;
-      AddPromotions();
-      top = Stack.MoveStackTop;
+
+  if (!(targets & empty).Empty()) {
+    const SquareSet advanced = ShiftSet(pawns, g.Advance) & empty;
+    SquareSet single = advanced & targets;
+    while (TakeHighest(single, t)) {
+      AppendAt(top, t - g.AdvanceStep, t, castle);
+      if (promotionRank.Contains(t)) {
+        Stack.MoveStackTop = top;
+        AddPromotions();
+        top = Stack.MoveStackTop;
+      }
     }
+
+    SquareSet twice = ShiftSet(advanced & RankSquares[g.FirstAdvanceRank], g.Advance) & empty & targets;
+    while (TakeHighest(twice, t)) AppendAt(top, t - 2 * g.AdvanceStep, t, castle, SpecialBit);
   }
 
-  SquareSet twice = ShiftSet(advanced & RankSquares[g.FirstAdvanceRank], g.Advance) & empty & targets;
-  while (TakeHighest(twice, t)) AppendAt(top, t - 2 * g.AdvanceStep, t, castle, SpecialBit);
-
   const SquareSet enPassant = Plies.PlyEnPassant[Pos.Ply];
-  const SquareSet victims = (Pos.ColourSquares[OtherColour[side]] | enPassant) & targets;
+  const SquareSet victims = (Pos.ColourSquares[OtherColour[Side]] | enPassant) & targets;
   for (int k = 0; k < 2; ++k) {
     SquareSet captures = ShiftSet(pawns, g.Capture[k]) & victims;
     while (TakeHighest(captures, t)) {
@@ -118,7 +122,7 @@ void GeneratePawnMoves(SquareSet pawns, SquareSet targets) {
       if (enPassant.Contains(t) && Pos.Board[t] == Empty) {
         MoveRecord& m = Stack.MoveRecords[entry];
         m.Special = 1;
-        m.Captured = PieceOf[Pawn][OtherColour[side]];
+        m.Captured = PieceOf[Pawn][OtherColour[Side]];
       }
       if (promotionRank.Contains(t)) {
         Stack.MoveStackTop = top;
@@ -129,6 +133,20 @@ void GeneratePawnMoves(SquareSet pawns, SquareSet targets) {
   }
   Stack.MoveStackTop = top;
 }
+
+[[gnu::always_inline]] inline void PawnMoves(SquareSet pawns, SquareSet targets) {
+  // No pawn to move: the common case of the killer's square.
+  if (pawns.Empty()) return;
+  if (Pos.SideToMove == White) {
+    GeneratePawnMovesOf<White>(pawns, targets);
+  } else {
+    GeneratePawnMovesOf<Black>(pawns, targets);
+  }
+}
+
+}  // namespace
+
+void GeneratePawnMoves(SquareSet pawns, SquareSet targets) { PawnMoves(pawns, targets); }
 
 void GenerateFromSquares(SquareSet origins) {
   const int ply = Pos.Ply;
@@ -146,7 +164,7 @@ void GenerateFromSquares(SquareSet origins) {
     while (TakeHighest(moves, t)) AppendAt(top, q, t, castle);
   }
   Stack.MoveStackTop = top;
-  GeneratePawnMoves(pawns, targets);
+  PawnMoves(pawns, targets);
 }
 
 void GenerateToSquares(SquareSet destinations) {
@@ -166,7 +184,7 @@ void GenerateToSquares(SquareSet destinations) {
     while (TakeHighest(origins, q)) AppendAt(top, q, t, castle);
   }
   Stack.MoveStackTop = top;
-  GeneratePawnMoves(Plies.PlyPawnsToGenerate[ply], covered);
+  PawnMoves(Plies.PlyPawnsToGenerate[ply], covered);
 }
 
 void GenerateCaptures() {
