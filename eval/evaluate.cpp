@@ -101,13 +101,13 @@ bool PawnWeightsSmall(const EvaluationVariableSet& ev) {
   return bits < 64;
 }
 
-// The pawn term in plain integers, for small weights. Without pinning, the
-// order of the additions does not matter.
-int PawnScoreSmallWeights(std::uint64_t p, int forward, int startRank) {
+// The part of the pawn term that depends on the pawns alone, for small
+// weights: the pairs side by side and diagonal, and the advance. Without
+// pinning, the order of the additions does not matter.
+int PawnStructure(std::uint64_t p, int startRank) {
   const EvaluationVariableSet& ev = EvaluationVariables;
-  const std::uint64_t occupied = ~Pos.PieceSquares[Empty].bits;
   int t = ev.FPFLNX * std::popcount(ShiftTowardsFileA(p) & p) + ev.FPCONN * std::popcount(ShiftUpLeft(p) & p) +
-          ev.FPCONN * std::popcount(ShiftUpRight(p) & p) - ev.FPBLOK * std::popcount(ShiftForward(p, forward) & occupied);
+          ev.FPCONN * std::popcount(ShiftUpRight(p) & p);
   // A pawn on its starting rank adds nothing to the advance.
   for (std::uint64_t walk = p & ~RankSquares[startRank].bits; walk != 0; walk &= walk - 1) {
     const unsigned q = static_cast<unsigned>(std::countr_zero(walk));
@@ -115,6 +115,55 @@ int PawnScoreSmallWeights(std::uint64_t p, int forward, int startRank) {
     t += ev.PawnAdvanceWeight[q & 7] * (distance < 0 ? -distance : distance);
   }
   return t;
+}
+
+// The pawn term in plain integers, for small weights.
+int PawnScoreSmallWeights(std::uint64_t p, int forward, int startRank) {
+  const std::uint64_t occupied = ~Pos.PieceSquares[Empty].bits;
+  return PawnStructure(p, startRank) - EvaluationVariables.FPBLOK * std::popcount(ShiftForward(p, forward) & occupied);
+}
+
+// One slot of the pawn table: a pair of pawn sets and White's pawn structure
+// minus Black's.
+struct PawnTableSlot {
+  std::uint64_t White;
+  std::uint64_t Black;
+  std::int32_t Structure;
+};
+constexpr int PawnTableBits = 9;
+
+// What the evaluation derives from its weights after a rebuild (see
+// EvaluationPrepared). Most moves of a search leave both pawn sets as they
+// were, so most evaluations find the pawn structure in the table, filled
+// for the pairs of pawn sets met since; a slot keeps the last pair that
+// fell on it.
+struct PreparedEvaluationSet {
+  bool SmallPawnWeights;  // PawnWeightsSmall; the table is used only then
+  PawnTableSlot PawnTable[1 << PawnTableBits];
+};
+PreparedEvaluationSet Prepared;
+
+[[gnu::noinline]] void PrepareEvaluation() {
+  Prepared.SmallPawnWeights = PawnWeightsSmall(EvaluationVariables);
+  // No square holds pawns of both colours, so no pair of pawn sets matches
+  // a slot emptied like this.
+  for (PawnTableSlot& slot : Prepared.PawnTable) slot = {~std::uint64_t{0}, ~std::uint64_t{0}, 0};
+  EvaluationPrepared = true;
+}
+
+// The pawn term, White's minus Black's, for small weights: the structure
+// from the table, the blocked pawns afresh.
+int PawnTermSmallWeights(std::uint64_t white, std::uint64_t black) {
+  constexpr std::uint64_t Spread = 0x9E3779B97F4A7C15ULL;
+  PawnTableSlot& slot = Prepared.PawnTable[((white ^ (black << 1)) * Spread) >> (64 - PawnTableBits)];
+  if (slot.White != white || slot.Black != black) {
+    slot.White = white;
+    slot.Black = black;
+    slot.Structure = PawnStructure(white, 1) - PawnStructure(black, 6);
+  }
+  const std::uint64_t occupied = ~Pos.PieceSquares[Empty].bits;
+  const int blocked = std::popcount((white << 8) & occupied) - std::popcount((black >> 8) & occupied);
+  return slot.Structure - EvaluationVariables.FPBLOK * blocked;
 }
 
 }  // namespace
@@ -153,8 +202,9 @@ int KingScore(SquareSet kings, SquareSet pawns) {
     const SquareSet* sq = Pos.PieceSquares;
     const std::int64_t major = PieceMobility(WhiteRook, WhiteQueen) - PieceMobility(BlackRook, BlackQueen);
     const std::int64_t rook = RookScore(sq[WhiteRook], RankSquares[6]) - RookScore(sq[BlackRook], RankSquares[1]);
-    const std::int64_t pawn = PawnWeightsSmall(ev)
-                                  ? PawnScoreSmallWeights(sq[WhitePawn].bits, 5, 1) - PawnScoreSmallWeights(sq[BlackPawn].bits, 7, 6)
+    if (!EvaluationPrepared) PrepareEvaluation();
+    const std::int64_t pawn = Prepared.SmallPawnWeights
+                                  ? PawnTermSmallWeights(sq[WhitePawn].bits, sq[BlackPawn].bits)
                                   : PawnScoreClamped(sq[WhitePawn], 5, 1) - PawnScoreClamped(sq[BlackPawn], 7, 6);
     const std::int64_t minor = PieceMobility(WhiteBishop, WhiteKnight) - PieceMobility(BlackBishop, BlackKnight);
     const std::int64_t king = KingScore(sq[WhiteKing], sq[WhitePawn]) - KingScore(sq[BlackKing], sq[BlackPawn]);
