@@ -82,6 +82,32 @@ struct PawnGeometry {
 };
 constexpr PawnGeometry Geometry[2] = {{5, 2, {0, 1}, 7, 8, {7, 9}}, {7, 5, {2, 3}, 0, -8, {-7, -9}}};
 
+// The pawn captures of one colour in its k-th capture direction, onto the
+// squares of `victims`.
+template <Colour Side, int K>
+[[gnu::always_inline]] inline void PawnCapturesOf(SquareSet pawns, SquareSet victims, SquareSet enPassant,
+                                                  std::uint64_t castle, int& top) {
+  constexpr PawnGeometry g = Geometry[Side];
+  const SquareSet promotionRank = RankSquares[g.PromotionRank];
+  SquareSet captures = ShiftSet(pawns, g.Capture[K]) & victims;
+  Square t;
+  while (TakeHighest(captures, t)) {
+    const int entry = AppendAt(top, t - g.CaptureStep[K], t, castle, IsCaptureBit);
+    // A set-up position may name an occupied en-passant square: taking
+    // the piece there is then an ordinary capture.
+    if (enPassant.Contains(t) && Pos.Board[t] == Empty) {
+      MoveRecord& m = Stack.MoveRecords[entry];
+      m.Special = 1;
+      m.Captured = PieceOf[Pawn][OtherColour[Side]];
+    }
+    if (promotionRank.Contains(t)) {
+      Stack.MoveStackTop = top;
+      AddPromotions();
+      top = Stack.MoveStackTop;
+    }
+  }
+}
+
 // The pawn moves of one colour: with the geometry a constant, every shift is
 // a single instruction. Advances reach only empty squares, so with no empty
 // square among the targets (the capture stages, but for an empty en-passant
@@ -90,14 +116,14 @@ template <Colour Side>
 [[gnu::always_inline]] inline void GeneratePawnMovesOf(SquareSet pawns, SquareSet targets) {
   constexpr PawnGeometry g = Geometry[Side];
   const SquareSet empty = Pos.PieceSquares[Empty];
-  const SquareSet promotionRank = RankSquares[g.PromotionRank];
   const std::uint64_t castle = Plies.PlyCastleSquares[Pos.Ply].bits;
   int top = Stack.MoveStackTop;
-  Square t;
 
   if (!(targets & empty).Empty()) {
+    const SquareSet promotionRank = RankSquares[g.PromotionRank];
     const SquareSet advanced = ShiftSet(pawns, g.Advance) & empty;
     SquareSet single = advanced & targets;
+    Square t;
     while (TakeHighest(single, t)) {
       AppendAt(top, t - g.AdvanceStep, t, castle);
       if (promotionRank.Contains(t)) {
@@ -113,24 +139,8 @@ template <Colour Side>
 
   const SquareSet enPassant = Plies.PlyEnPassant[Pos.Ply];
   const SquareSet victims = (Pos.ColourSquares[OtherColour[Side]] | enPassant) & targets;
-  for (int k = 0; k < 2; ++k) {
-    SquareSet captures = ShiftSet(pawns, g.Capture[k]) & victims;
-    while (TakeHighest(captures, t)) {
-      const int entry = AppendAt(top, t - g.CaptureStep[k], t, castle, IsCaptureBit);
-      // A set-up position may name an occupied en-passant square: taking
-      // the piece there is then an ordinary capture.
-      if (enPassant.Contains(t) && Pos.Board[t] == Empty) {
-        MoveRecord& m = Stack.MoveRecords[entry];
-        m.Special = 1;
-        m.Captured = PieceOf[Pawn][OtherColour[Side]];
-      }
-      if (promotionRank.Contains(t)) {
-        Stack.MoveStackTop = top;
-        AddPromotions();
-        top = Stack.MoveStackTop;
-      }
-    }
-  }
+  PawnCapturesOf<Side, 0>(pawns, victims, enPassant, castle, top);
+  PawnCapturesOf<Side, 1>(pawns, victims, enPassant, castle, top);
   Stack.MoveStackTop = top;
 }
 
