@@ -317,6 +317,24 @@ TEST_F(CoreTest, StagedGenerationAppendsEveryMoveOnce) {
   EXPECT_EQ(all, 46);  // 48 legal-or-not moves minus the two castlings
 }
 
+TEST_F(CoreTest, AFullMoveStackRewritesItsLastEntry) {
+  // Five entries left for the twenty moves of the initial position: the
+  // first four take 99996..99999, every later one rewrites entry 100000,
+  // which ends with the last move, a2-a4.
+  Load(Start);
+  Stack.MoveStackTop = MoveStackSize - 4;
+  GenerateFromSquares(Plies.PlyOccupied[0]);
+  EXPECT_EQ(Stack.MoveStackTop, MoveStackSize);
+  const char* const names[] = {"g1h3", "g1f3", "b1c3", "b1a3", "a2a4"};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(CoordinateMove(Stack.MoveRecords[MoveStackSize - 4 + i]), names[i]);
+    EXPECT_EQ(Stack.MoveValues[MoveStackSize - 4 + i], 0);
+  }
+  EXPECT_TRUE(Stack.MoveRecords[MoveStackSize].Special);
+  GenerateCastling();  // nothing to add; a castling move would rewrite the last entry too
+  EXPECT_EQ(Stack.MoveStackTop, MoveStackSize);
+}
+
 TEST_F(CoreTest, PawnGenerationOrder) {
   Load("4k3/8/8/8/8/8/P6P/4K3 w - - 0 1");
   Plies.PlyPiecesToGenerate[0] = SquareSet();  // pawns only
