@@ -58,7 +58,11 @@ int PieceMobility(Piece a, Piece b) {
   return sum;
 }
 
-int RookScore(SquareSet rooks, SquareSet seventhRank) {
+namespace {
+
+// The rook term; with Pinned the sum is held to the score range.
+template <bool Pinned>
+[[gnu::always_inline]] inline int RookTerm(SquareSet rooks, SquareSet seventhRank) {
   const EvaluationVariableSet& ev = EvaluationVariables;
   std::int64_t r = 0;
   if (!rooks.Empty()) {
@@ -66,8 +70,26 @@ int RookScore(SquareSet rooks, SquareSet seventhRank) {
     if (!(Pos.AttacksFrom[q] & (rooks - SingleSquare[q])).Empty()) r = ev.FRDUBL;
   }
   const std::int64_t n = (rooks & seventhRank).Count();
-  return static_cast<int>(ClampScore(r + n * n * ev.FRK7TH));
+  const std::int64_t sum = r + n * n * ev.FRK7TH;
+  return static_cast<int>(Pinned ? ClampScore(sum) : sum);
 }
+
+// The king term; with Pinned the sum is held to the score range.
+template <bool Pinned>
+[[gnu::always_inline]] inline int KingTerm(SquareSet kings, SquareSet pawns) {
+  const EvaluationVariableSet& ev = EvaluationVariables;
+  std::int64_t k = (kings & SanctuarySquares).Empty() ? 0 : ev.FKSANQ;
+  if (!kings.Empty()) {
+    const Square q = kings.Highest();
+    const std::int64_t sum = k + std::int64_t{ev.FKPSHD} * (Pos.AttacksFrom[q] & pawns).Count();
+    k = Pinned ? ClampScore(sum) : sum;
+  }
+  return static_cast<int>(k);
+}
+
+}  // namespace
+
+int RookScore(SquareSet rooks, SquareSet seventhRank) { return RookTerm<true>(rooks, seventhRank); }
 
 namespace {
 
@@ -139,12 +161,30 @@ constexpr int PawnTableBits = 9;
 // fell on it.
 struct PreparedEvaluationSet {
   bool SmallPawnWeights;  // PawnWeightsSmall; the table is used only then
+  bool TermsInRange;      // TermsInRange: no term or sum needs pinning
   PawnTableSlot PawnTable[1 << PawnTableBits];
 };
 PreparedEvaluationSet Prepared;
 
+// Whether no term and no weighted sum of the positional score can leave its
+// range with these weights: a side's rook term is at most |FRDUBL| + 64
+// |FRK7TH| (eight rooks on its seventh rank), its king term at most |FKSANQ| +
+// 8 |FKPSHD| (eight pawns around the king), its pawn term is held to the
+// score range anyway, and a mobility difference is at most 64 x 27.
+bool TermsInRange(const EvaluationVariableSet& ev) {
+  auto size = [](std::int32_t weight) { return Magnitude(weight); };
+  const std::int64_t rook = size(ev.FRDUBL) + 64 * size(ev.FRK7TH);
+  const std::int64_t king = size(ev.FKSANQ) + 8 * size(ev.FKPSHD);
+  if (rook > ScoreLimit || king > ScoreLimit) return false;
+  constexpr std::int64_t Mobility = 64 * 27;
+  const std::int64_t w = size(ev.FWMAJM) * Mobility + size(ev.FWROOK) * 2 * rook + size(ev.FWPAWN) * 2 * ScoreLimit +
+                         size(ev.FWMINM) * Mobility + size(ev.FWKING) * 2 * king;
+  return w <= INT32_MAX;
+}
+
 [[gnu::noinline]] void PrepareEvaluation() {
   Prepared.SmallPawnWeights = PawnWeightsSmall(EvaluationVariables);
+  Prepared.TermsInRange = TermsInRange(EvaluationVariables);
   // No square holds pawns of both colours, so no pair of pawn sets matches
   // a slot emptied like this.
   for (PawnTableSlot& slot : Prepared.PawnTable) slot = {~std::uint64_t{0}, ~std::uint64_t{0}, 0};
@@ -175,20 +215,36 @@ int PawnScore(SquareSet pawns, int forward, int startRank) {
   return PawnScoreClamped(pawns, forward, startRank);
 }
 
-int KingScore(SquareSet kings, SquareSet pawns) {
+int KingScore(SquareSet kings, SquareSet pawns) { return KingTerm<true>(kings, pawns); }
+
+namespace {
+
+// The positional score P: the ten terms, weighted, divided by 64 and held to
+// the score range. Without Pinned (TermsInRange) no term and no weighted sum
+// can leave its range, and none is held.
+template <bool Pinned>
+[[gnu::always_inline]] inline std::int64_t PositionalScore() {
   const EvaluationVariableSet& ev = EvaluationVariables;
-  std::int64_t k = (kings & SanctuarySquares).Empty() ? 0 : ev.FKSANQ;
-  if (!kings.Empty()) {
-    const Square q = kings.Highest();
-    k = ClampScore(k + std::int64_t{ev.FKPSHD} * (Pos.AttacksFrom[q] & pawns).Count());
-  }
-  return static_cast<int>(k);
+  const SquareSet* sq = Pos.PieceSquares;
+  const std::int64_t major = PieceMobility(WhiteRook, WhiteQueen) - PieceMobility(BlackRook, BlackQueen);
+  const std::int64_t rook =
+      RookTerm<Pinned>(sq[WhiteRook], RankSquares[6]) - RookTerm<Pinned>(sq[BlackRook], RankSquares[1]);
+  const std::int64_t pawn = Prepared.SmallPawnWeights
+                                ? PawnTermSmallWeights(sq[WhitePawn].bits, sq[BlackPawn].bits)
+                                : PawnScoreClamped(sq[WhitePawn], 5, 1) - PawnScoreClamped(sq[BlackPawn], 7, 6);
+  const std::int64_t minor = PieceMobility(WhiteBishop, WhiteKnight) - PieceMobility(BlackBishop, BlackKnight);
+  const std::int64_t king = KingTerm<Pinned>(sq[WhiteKing], sq[WhitePawn]) - KingTerm<Pinned>(sq[BlackKing], sq[BlackPawn]);
+  const std::int64_t w =
+      ev.FWMAJM * major + ev.FWROOK * rook + ev.FWPAWN * pawn + ev.FWMINM * minor + ev.FWKING * king;
+  // Integer division truncates toward zero, as the positional score must.
+  return ClampScore((Pinned ? ClampWord(w) : w) / 64);
 }
+
+}  // namespace
 
 // The term routines are inlined into the evaluation (they run at every
 // quiescence node); the public ones stay callable on their own.
 [[gnu::flatten]] void EVALU8() {
-  const EvaluationVariableSet& ev = EvaluationVariables;
   const int ply = Pos.Ply;
   const int s = ColourSign[Pos.SideToMove];
   const std::int64_t m = Plies.PlyMaterial[ply];
@@ -199,19 +255,8 @@ int KingScore(SquareSet kings, SquareSet pawns) {
     // position above the value its node starts from.
     v = m * s;
   } else {
-    const SquareSet* sq = Pos.PieceSquares;
-    const std::int64_t major = PieceMobility(WhiteRook, WhiteQueen) - PieceMobility(BlackRook, BlackQueen);
-    const std::int64_t rook = RookScore(sq[WhiteRook], RankSquares[6]) - RookScore(sq[BlackRook], RankSquares[1]);
     if (!EvaluationPrepared) PrepareEvaluation();
-    const std::int64_t pawn = Prepared.SmallPawnWeights
-                                  ? PawnTermSmallWeights(sq[WhitePawn].bits, sq[BlackPawn].bits)
-                                  : PawnScoreClamped(sq[WhitePawn], 5, 1) - PawnScoreClamped(sq[BlackPawn], 7, 6);
-    const std::int64_t minor = PieceMobility(WhiteBishop, WhiteKnight) - PieceMobility(BlackBishop, BlackKnight);
-    const std::int64_t king = KingScore(sq[WhiteKing], sq[WhitePawn]) - KingScore(sq[BlackKing], sq[BlackPawn]);
-    const std::int64_t w = ClampWord(ev.FWMAJM * major + ev.FWROOK * rook + ev.FWPAWN * pawn +
-                                     ev.FWMINM * minor + ev.FWKING * king);
-    // Integer division truncates toward zero, as the positional score must.
-    const std::int64_t p = ClampScore(w / 64);
+    const std::int64_t p = Prepared.TermsInRange ? PositionalScore<false>() : PositionalScore<true>();
     if (Magnitude(p) >= MaxPositional) MaxPositional = static_cast<int>(Magnitude(p));
     v = ClampScore((m + p) * s);
   }

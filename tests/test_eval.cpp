@@ -250,6 +250,19 @@ TEST_F(EvalTest, ExtremeWeightsStayInRange) {
   EXPECT_EQ(EvaluateRoot(), 342 - 32767);
 }
 
+TEST_F(EvalTest, ATermThatCanLeaveTheRangeIsStillPinned) {
+  // Eight White rooks on the seventh rank with FRK7TH 512: 64 x 512 = 32768,
+  // pinned to 32767, so P = 32767 / 64 = 511 with FWROOK 1 alone. Material:
+  // 256 + 2560 x 36 x 2596 x 2 / 8 / 262144 = 256 + 228.
+  ZeroPositionalWeights();
+  EvaluationVariables.FWROOK = 1;
+  EvaluationVariables.FRDUBL = 0;
+  EvaluationVariables.FRK7TH = 512;
+  Setup("k7/RRRRRRRR/8/8/8/8/8/7K w - - 0 1");
+  EXPECT_EQ(EvaluateRoot(), 484 + 511);
+  EXPECT_EQ(MaxPositional, 511);
+}
+
 TEST_F(EvalTest, WritesNothingWithTheTraceOff) {
   std::string out;
   UseMemoryIo("", &out);
