@@ -68,6 +68,7 @@ void RebuildPosition() {
       Pos.PieceSquares[Empty].Add(s);
     }
   }
+  ClearMaterialTable();
   UpdateMaterialScore();
 
   SquareSet occupied = Plies.PlyOccupied[0];
