@@ -114,6 +114,8 @@ void RestartRoot();
 bool SelectKiller();
 // Moves the root's best entry to the front of the root list.
 void MoveRootBestToFront();
+// Minmax with its trace items, for the switch TR (minmax.cpp).
+bool TracedMinmax(int p);
 
 }  // namespace node_steps
 
@@ -139,27 +141,21 @@ inline void RecordBest(int p) {
   SearchData.BestMove[p] = entry;
   if (p > 0) {
     const MoveRecord record = Stack.MoveRecords[entry];
-    if (!record.IsCapture) SearchData.KillerMove[Pos.Ply] = record;
+    if (!record.IsCapture) SearchData.KillerMove[p] = record;  // Ply is p at every call
     return;
   }
   node_steps::MoveRootBestToFront();
 }
 
 inline bool Minmax(int p) {
+  if (Switches.TR) return node_steps::TracedMinmax(p);
   int* nodeValue = SearchData.NodeValue;
-  if (Switches.TR) TraceMinmax(p);
   const int v = -nodeValue[p + 3];
-  if (v > nodeValue[p + 2]) {
-    nodeValue[p + 2] = v;
-    if (Limits.CollectPv) ExtendPv(p);
-    RecordBest(p);
-    const bool prune = nodeValue[p + 3] <= nodeValue[p + 1];
-    // The line stays open: the next item continues it.
-    if (Switches.TR) TraceNewBest(prune);
-    return prune;
-  }
-  if (Switches.TR) NewLine();
-  return false;
+  if (v <= nodeValue[p + 2]) return false;
+  nodeValue[p + 2] = v;
+  if (Limits.CollectPv) ExtendPv(p);
+  RecordBest(p);
+  return nodeValue[p + 3] <= nodeValue[p + 1];
 }
 
 // Each stage either selects a move (true), finishes the node (false), or
