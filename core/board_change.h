@@ -54,6 +54,8 @@ inline Word SliderSquares() {
 
 // Removes `attacker` from AttacksTo of every square of `squares`; returns the
 // squares that no piece of colour c (whose squares are `own`) attacks now.
+// Each square comes once, so toggling its bit into `lost` sets it: a single
+// instruction, where the lowest bit of the walk takes three more.
 [[gnu::always_inline]] inline Word WithdrawAttacker(Square attacker, Word squares, Word own) {
   const Word keep = ~Bit(attacker);
   Word lost = 0;
@@ -61,7 +63,7 @@ inline Word SliderSquares() {
     const unsigned t = static_cast<unsigned>(std::countr_zero(walk));
     const Word to = Pos.AttacksTo[t].bits & keep;
     Pos.AttacksTo[t].bits = to;
-    if ((to & own) == 0) lost |= walk & (0 - walk);
+    if ((to & own) == 0) lost ^= Bit(t);
   }
   return lost;
 }
