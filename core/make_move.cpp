@@ -38,14 +38,14 @@ namespace {
   AddAttacks(from);
 }
 
-void CaptureMaterialStep(Piece q) {
+[[gnu::always_inline]] inline void CaptureMaterialStep(Piece q) {
   Pos.MaterialTotal -= std::abs(PieceValue[q]);
   if (PieceType[q] == Pawn && q != Empty) Pos.PawnCount[PieceColour[q]] -= 1;
   Pos.MaterialBalance -= PieceValue[q];
   UpdateMaterialScore();
 }
 
-void UndoCaptureMaterial(Piece q) {
+[[gnu::always_inline]] inline void UndoCaptureMaterial(Piece q) {
   Pos.MaterialTotal += std::abs(PieceValue[q]);
   if (PieceType[q] == Pawn && q != Empty) Pos.PawnCount[PieceColour[q]] += 1;
   Pos.MaterialBalance += PieceValue[q];
