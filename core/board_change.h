@@ -20,14 +20,14 @@ constexpr Word Bit(Square s) { return Word{1} << s; }
 
 // The ray from s (exclusive) along line direction d, up to and including the
 // first occupied square, or to the edge. The nearest blocker is the lowest
-// square of an ascending ray and the highest of a descending one; the extra
-// bit (63 or 0) stands in when there is none and has nothing beyond it.
+// square of an ascending ray and the highest of a descending one: the ray
+// keeps its squares up to the one, from the other on. Without a blocker the
+// masks keep the whole ray.
 [[gnu::always_inline]] inline Word RayUpToBlocker(int d, Square s, Word occupied) {
   const Word ray = RayBeyond[d][s].bits;
   const Word blockers = ray & occupied;
-  const Square up = std::countr_zero(blockers | Bit(63));
-  const Square down = std::countl_zero(blockers | 1) ^ 63;
-  return ray ^ RayBeyond[d][RayAscends[d] ? up : down].bits;
+  if (RayAscends[d]) return ray & (blockers ^ (blockers - 1));
+  return ray & (0 - Bit(std::countl_zero(blockers | 1) ^ 63));
 }
 
 inline Word RookRays(Square s, Word occupied) {
@@ -54,6 +54,8 @@ inline Word SliderSquares() {
 
 // Removes `attacker` from AttacksTo of every square of `squares`; returns the
 // squares that no piece of colour c (whose squares are `own`) attacks now.
+// Each square comes once, so toggling its bit into `lost` sets it: a single
+// instruction, where the lowest bit of the walk takes three more.
 [[gnu::always_inline]] inline Word WithdrawAttacker(Square attacker, Word squares, Word own) {
   const Word keep = ~Bit(attacker);
   Word lost = 0;
@@ -61,7 +63,7 @@ inline Word SliderSquares() {
     const unsigned t = static_cast<unsigned>(std::countr_zero(walk));
     const Word to = Pos.AttacksTo[t].bits & keep;
     Pos.AttacksTo[t].bits = to;
-    if ((to & own) == 0) lost |= walk & (0 - walk);
+    if ((to & own) == 0) lost ^= Bit(t);
   }
   return lost;
 }
@@ -125,16 +127,18 @@ inline Word SliderSquares() {
 
 namespace board_change {
 
-// BlockRays for the given sliders among the attackers of s (below).
+// BlockRays for the given sliders among the attackers of s (below). Before s
+// was occupied, each one's ray ran on through s up to the next occupied
+// square or the edge: the part beyond s is what its attacks lose now.
 [[gnu::always_inline]] inline void BlockRaysOf(Square s, Word attackers) {
-  const Word occupied = ~Pos.PieceSquares[Empty].bits;
   for (Word walk = attackers; walk != 0; walk &= walk - 1) {
     const unsigned a = static_cast<unsigned>(std::countr_zero(walk));
     const int d = LineDirectionTo[a][s];
     assert(d >= 0 && "a slider attacks only along its lines");
     const Colour c = PieceColour[Pos.Board[a]];
-    const Word ray = RayUpToBlocker(d, s, occupied);
-    Pos.AttacksFrom[a].bits &= ~ray;
+    const Word attacks = Pos.AttacksFrom[a].bits;
+    const Word ray = attacks & RayBeyond[d][s].bits;
+    Pos.AttacksFrom[a].bits = attacks ^ ray;
     Pos.AttackedBy[c].bits &= ~WithdrawAttacker(a, ray, Pos.ColourSquares[c].bits);
   }
 }

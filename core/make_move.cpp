@@ -37,14 +37,14 @@ namespace {
   AddAttacks(from);
 }
 
-void CaptureMaterialStep(Piece q) {
+[[gnu::always_inline]] inline void CaptureMaterialStep(Piece q) {
   Pos.MaterialTotal -= std::abs(PieceValue[q]);
   if (PieceType[q] == Pawn && q != Empty) Pos.PawnCount[PieceColour[q]] -= 1;
   Pos.MaterialBalance -= PieceValue[q];
   UpdateMaterialScore();
 }
 
-void UndoCaptureMaterial(Piece q) {
+[[gnu::always_inline]] inline void UndoCaptureMaterial(Piece q) {
   Pos.MaterialTotal += std::abs(PieceValue[q]);
   if (PieceType[q] == Pawn && q != Empty) Pos.PawnCount[PieceColour[q]] += 1;
   Pos.MaterialBalance += PieceValue[q];
@@ -131,11 +131,11 @@ Piece EnPassantTaken[MaxPly + 1];
 
 }  // namespace
 
-void UpdateMaterialScore() {
+namespace {
+
+// The material score of one balance, total and pawn count of the side ahead.
+int MaterialScoreOf(int b, int t, int p) {
   const EvaluationVariableSet& v = EvaluationVariables;
-  const int b = Pos.MaterialBalance;
-  const int t = Pos.MaterialTotal;
-  const int p = b > 0 ? Pos.PawnCount[White] : b < 0 ? Pos.PawnCount[Black] : 0;
   const std::int64_t absB = b < 0 ? -static_cast<std::int64_t>(b) : b;
 
   // Evaluated left to right in double precision; the bracketed sums and
@@ -162,7 +162,39 @@ void UpdateMaterialScore() {
   std::int64_t z = std::min<std::int64_t>(y, 16320);
   if (z < 0) z = -z;
   if (z > 32767) z = 32767;  // a score never leaves -32767..32767
-  Plies.PlyMaterial[Pos.Ply] = static_cast<int>(b < 0 ? -z : z);
+  return static_cast<int>(b < 0 ? -z : z);
+}
+
+// The material scores worked out since the last rebuild, by balance, total
+// and pawn count of the side ahead: a search meets the same few material
+// sums again and again. A slot keeps the last sums that fell on it; no sums
+// pack into the key ~0.
+struct MaterialTableSlot {
+  std::uint64_t Key = ~std::uint64_t{0};
+  int Score = 0;
+};
+MaterialTableSlot MaterialTable[256];
+
+}  // namespace
+
+void ClearMaterialTable() {
+  for (MaterialTableSlot& slot : MaterialTable) slot = MaterialTableSlot{};
+}
+
+void UpdateMaterialScore() {
+  const int b = Pos.MaterialBalance;
+  const int t = Pos.MaterialTotal;
+  const int p = b > 0 ? Pos.PawnCount[White] : b < 0 ? Pos.PawnCount[Black] : 0;
+  // At most 64 pieces: the total stays below 2^16, the count below 2^8.
+  const std::uint64_t key = std::uint64_t{static_cast<std::uint32_t>(b)} |
+                            std::uint64_t{static_cast<std::uint16_t>(t)} << 32 |
+                            std::uint64_t{static_cast<std::uint8_t>(p)} << 48;
+  MaterialTableSlot& slot = MaterialTable[(key * 0x9E3779B97F4A7C15ULL) >> 56];
+  if (slot.Key != key) {
+    slot.Key = key;
+    slot.Score = MaterialScoreOf(b, t, p);
+  }
+  Plies.PlyMaterial[Pos.Ply] = slot.Score;
 }
 
 namespace {

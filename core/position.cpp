@@ -42,6 +42,7 @@ void RebuildPosition() {
   Plies.MovesMade[0] = 0;
   SearchData.NodeValue[0] = -32767;
   MaxPositional = -16383;
+  EvaluationPrepared = false;
 
   for (Square s = 0; s < 64; ++s) {
     Pos.AttacksFrom[s] = SquareSet();
@@ -67,6 +68,7 @@ void RebuildPosition() {
       Pos.PieceSquares[Empty].Add(s);
     }
   }
+  ClearMaterialTable();
   UpdateMaterialScore();
 
   SquareSet occupied = Plies.PlyOccupied[0];

@@ -76,8 +76,13 @@ void ResetSearchPosition();
 bool MakeMove(MoveRecord& move);
 // Takes back the move most recently made with this record.
 void UnmakeMove(MoveRecord move);
-// Recomputes PlyMaterial[Ply] from the material sums.
+// Recomputes PlyMaterial[Ply] from the material sums, or finds it among the
+// scores of the sums met since the last ClearMaterialTable.
 void UpdateMaterialScore();
+// Forgets those scores: RebuildPosition does, since the weights of the
+// material score may have changed (they change only between searches, and
+// every search starts from a rebuild).
+void ClearMaterialTable();
 
 // Sets up the search position at ply 0 from GamePosition.
 void RebuildPosition();

@@ -4,5 +4,6 @@ namespace velmar {
 
 SearchState SearchData;
 int MaxPositional = -16383;
+bool EvaluationPrepared = false;
 
 }  // namespace velmar

@@ -23,4 +23,10 @@ extern SearchState SearchData;
 // a rebuild, 0 once the root's preliminary ordering starts).
 extern int MaxPositional;
 
+// Cleared by RebuildPosition. What the evaluation derives from its weights
+// is derived at its first call after a rebuild and kept until the next: the
+// weights change only between searches, and every search starts from a
+// rebuild.
+extern bool EvaluationPrepared;
+
 }  // namespace velmar

@@ -58,7 +58,11 @@ int PieceMobility(Piece a, Piece b) {
   return sum;
 }
 
-int RookScore(SquareSet rooks, SquareSet seventhRank) {
+namespace {
+
+// The rook term; with Pinned the sum is held to the score range.
+template <bool Pinned>
+[[gnu::always_inline]] inline int RookTerm(SquareSet rooks, SquareSet seventhRank) {
   const EvaluationVariableSet& ev = EvaluationVariables;
   std::int64_t r = 0;
   if (!rooks.Empty()) {
@@ -66,8 +70,26 @@ int RookScore(SquareSet rooks, SquareSet seventhRank) {
     if (!(Pos.AttacksFrom[q] & (rooks - SingleSquare[q])).Empty()) r = ev.FRDUBL;
   }
   const std::int64_t n = (rooks & seventhRank).Count();
-  return static_cast<int>(ClampScore(r + n * n * ev.FRK7TH));
+  const std::int64_t sum = r + n * n * ev.FRK7TH;
+  return static_cast<int>(Pinned ? ClampScore(sum) : sum);
 }
+
+// The king term; with Pinned the sum is held to the score range.
+template <bool Pinned>
+[[gnu::always_inline]] inline int KingTerm(SquareSet kings, SquareSet pawns) {
+  const EvaluationVariableSet& ev = EvaluationVariables;
+  std::int64_t k = (kings & SanctuarySquares).Empty() ? 0 : ev.FKSANQ;
+  if (!kings.Empty()) {
+    const Square q = kings.Highest();
+    const std::int64_t sum = k + std::int64_t{ev.FKPSHD} * (Pos.AttacksFrom[q] & pawns).Count();
+    k = Pinned ? ClampScore(sum) : sum;
+  }
+  return static_cast<int>(k);
+}
+
+}  // namespace
+
+int RookScore(SquareSet rooks, SquareSet seventhRank) { return RookTerm<true>(rooks, seventhRank); }
 
 namespace {
 
@@ -101,13 +123,13 @@ bool PawnWeightsSmall(const EvaluationVariableSet& ev) {
   return bits < 64;
 }
 
-// The pawn term in plain integers, for small weights. Without pinning, the
-// order of the additions does not matter.
-int PawnScoreSmallWeights(std::uint64_t p, int forward, int startRank) {
+// The part of the pawn term that depends on the pawns alone, for small
+// weights: the pairs side by side and diagonal, and the advance. Without
+// pinning, the order of the additions does not matter.
+int PawnStructure(std::uint64_t p, int startRank) {
   const EvaluationVariableSet& ev = EvaluationVariables;
-  const std::uint64_t occupied = ~Pos.PieceSquares[Empty].bits;
   int t = ev.FPFLNX * std::popcount(ShiftTowardsFileA(p) & p) + ev.FPCONN * std::popcount(ShiftUpLeft(p) & p) +
-          ev.FPCONN * std::popcount(ShiftUpRight(p) & p) - ev.FPBLOK * std::popcount(ShiftForward(p, forward) & occupied);
+          ev.FPCONN * std::popcount(ShiftUpRight(p) & p);
   // A pawn on its starting rank adds nothing to the advance.
   for (std::uint64_t walk = p & ~RankSquares[startRank].bits; walk != 0; walk &= walk - 1) {
     const unsigned q = static_cast<unsigned>(std::countr_zero(walk));
@@ -115,6 +137,73 @@ int PawnScoreSmallWeights(std::uint64_t p, int forward, int startRank) {
     t += ev.PawnAdvanceWeight[q & 7] * (distance < 0 ? -distance : distance);
   }
   return t;
+}
+
+// The pawn term in plain integers, for small weights.
+int PawnScoreSmallWeights(std::uint64_t p, int forward, int startRank) {
+  const std::uint64_t occupied = ~Pos.PieceSquares[Empty].bits;
+  return PawnStructure(p, startRank) - EvaluationVariables.FPBLOK * std::popcount(ShiftForward(p, forward) & occupied);
+}
+
+// One slot of the pawn table: a pair of pawn sets and White's pawn structure
+// minus Black's.
+struct PawnTableSlot {
+  std::uint64_t White;
+  std::uint64_t Black;
+  std::int32_t Structure;
+};
+constexpr int PawnTableBits = 9;
+
+// What the evaluation derives from its weights after a rebuild (see
+// EvaluationPrepared). Most moves of a search leave both pawn sets as they
+// were, so most evaluations find the pawn structure in the table, filled
+// for the pairs of pawn sets met since; a slot keeps the last pair that
+// fell on it.
+struct PreparedEvaluationSet {
+  bool SmallPawnWeights;  // PawnWeightsSmall; the table is used only then
+  bool TermsInRange;      // TermsInRange: no term or sum needs pinning
+  PawnTableSlot PawnTable[1 << PawnTableBits];
+};
+PreparedEvaluationSet Prepared;
+
+// Whether no term and no weighted sum of the positional score can leave its
+// range with these weights: a side's rook term is at most |FRDUBL| + 64
+// |FRK7TH| (eight rooks on its seventh rank), its king term at most |FKSANQ| +
+// 8 |FKPSHD| (eight pawns around the king), its pawn term is held to the
+// score range anyway, and a mobility difference is at most 64 x 27.
+bool TermsInRange(const EvaluationVariableSet& ev) {
+  auto size = [](std::int32_t weight) { return Magnitude(weight); };
+  const std::int64_t rook = size(ev.FRDUBL) + 64 * size(ev.FRK7TH);
+  const std::int64_t king = size(ev.FKSANQ) + 8 * size(ev.FKPSHD);
+  if (rook > ScoreLimit || king > ScoreLimit) return false;
+  constexpr std::int64_t Mobility = 64 * 27;
+  const std::int64_t w = size(ev.FWMAJM) * Mobility + size(ev.FWROOK) * 2 * rook + size(ev.FWPAWN) * 2 * ScoreLimit +
+                         size(ev.FWMINM) * Mobility + size(ev.FWKING) * 2 * king;
+  return w <= INT32_MAX;
+}
+
+[[gnu::noinline]] void PrepareEvaluation() {
+  Prepared.SmallPawnWeights = PawnWeightsSmall(EvaluationVariables);
+  Prepared.TermsInRange = TermsInRange(EvaluationVariables);
+  // No square holds pawns of both colours, so no pair of pawn sets matches
+  // a slot emptied like this.
+  for (PawnTableSlot& slot : Prepared.PawnTable) slot = {~std::uint64_t{0}, ~std::uint64_t{0}, 0};
+  EvaluationPrepared = true;
+}
+
+// The pawn term, White's minus Black's, for small weights: the structure
+// from the table, the blocked pawns afresh.
+int PawnTermSmallWeights(std::uint64_t white, std::uint64_t black) {
+  constexpr std::uint64_t Spread = 0x9E3779B97F4A7C15ULL;
+  PawnTableSlot& slot = Prepared.PawnTable[((white ^ (black << 1)) * Spread) >> (64 - PawnTableBits)];
+  if (slot.White != white || slot.Black != black) {
+    slot.White = white;
+    slot.Black = black;
+    slot.Structure = PawnStructure(white, 1) - PawnStructure(black, 6);
+  }
+  const std::uint64_t occupied = ~Pos.PieceSquares[Empty].bits;
+  const int blocked = std::popcount((white << 8) & occupied) - std::popcount((black >> 8) & occupied);
+  return slot.Structure - EvaluationVariables.FPBLOK * blocked;
 }
 
 }  // namespace
@@ -126,20 +215,36 @@ int PawnScore(SquareSet pawns, int forward, int startRank) {
   return PawnScoreClamped(pawns, forward, startRank);
 }
 
-int KingScore(SquareSet kings, SquareSet pawns) {
+int KingScore(SquareSet kings, SquareSet pawns) { return KingTerm<true>(kings, pawns); }
+
+namespace {
+
+// The positional score P: the ten terms, weighted, divided by 64 and held to
+// the score range. Without Pinned (TermsInRange) no term and no weighted sum
+// can leave its range, and none is held.
+template <bool Pinned>
+[[gnu::always_inline]] inline std::int64_t PositionalScore() {
   const EvaluationVariableSet& ev = EvaluationVariables;
-  std::int64_t k = (kings & SanctuarySquares).Empty() ? 0 : ev.FKSANQ;
-  if (!kings.Empty()) {
-    const Square q = kings.Highest();
-    k = ClampScore(k + std::int64_t{ev.FKPSHD} * (Pos.AttacksFrom[q] & pawns).Count());
-  }
-  return static_cast<int>(k);
+  const SquareSet* sq = Pos.PieceSquares;
+  const std::int64_t major = PieceMobility(WhiteRook, WhiteQueen) - PieceMobility(BlackRook, BlackQueen);
+  const std::int64_t rook =
+      RookTerm<Pinned>(sq[WhiteRook], RankSquares[6]) - RookTerm<Pinned>(sq[BlackRook], RankSquares[1]);
+  const std::int64_t pawn = Prepared.SmallPawnWeights
+                                ? PawnTermSmallWeights(sq[WhitePawn].bits, sq[BlackPawn].bits)
+                                : PawnScoreClamped(sq[WhitePawn], 5, 1) - PawnScoreClamped(sq[BlackPawn], 7, 6);
+  const std::int64_t minor = PieceMobility(WhiteBishop, WhiteKnight) - PieceMobility(BlackBishop, BlackKnight);
+  const std::int64_t king = KingTerm<Pinned>(sq[WhiteKing], sq[WhitePawn]) - KingTerm<Pinned>(sq[BlackKing], sq[BlackPawn]);
+  const std::int64_t w =
+      ev.FWMAJM * major + ev.FWROOK * rook + ev.FWPAWN * pawn + ev.FWMINM * minor + ev.FWKING * king;
+  // Integer division truncates toward zero, as the positional score must.
+  return ClampScore((Pinned ? ClampWord(w) : w) / 64);
 }
+
+}  // namespace
 
 // The term routines are inlined into the evaluation (they run at every
 // quiescence node); the public ones stay callable on their own.
 [[gnu::flatten]] void EVALU8() {
-  const EvaluationVariableSet& ev = EvaluationVariables;
   const int ply = Pos.Ply;
   const int s = ColourSign[Pos.SideToMove];
   const std::int64_t m = Plies.PlyMaterial[ply];
@@ -150,18 +255,8 @@ int KingScore(SquareSet kings, SquareSet pawns) {
     // position above the value its node starts from.
     v = m * s;
   } else {
-    const SquareSet* sq = Pos.PieceSquares;
-    const std::int64_t major = PieceMobility(WhiteRook, WhiteQueen) - PieceMobility(BlackRook, BlackQueen);
-    const std::int64_t rook = RookScore(sq[WhiteRook], RankSquares[6]) - RookScore(sq[BlackRook], RankSquares[1]);
-    const std::int64_t pawn = PawnWeightsSmall(ev)
-                                  ? PawnScoreSmallWeights(sq[WhitePawn].bits, 5, 1) - PawnScoreSmallWeights(sq[BlackPawn].bits, 7, 6)
-                                  : PawnScoreClamped(sq[WhitePawn], 5, 1) - PawnScoreClamped(sq[BlackPawn], 7, 6);
-    const std::int64_t minor = PieceMobility(WhiteBishop, WhiteKnight) - PieceMobility(BlackBishop, BlackKnight);
-    const std::int64_t king = KingScore(sq[WhiteKing], sq[WhitePawn]) - KingScore(sq[BlackKing], sq[BlackPawn]);
-    const std::int64_t w = ClampWord(ev.FWMAJM * major + ev.FWROOK * rook + ev.FWPAWN * pawn +
-                                     ev.FWMINM * minor + ev.FWKING * king);
-    // Integer division truncates toward zero, as the positional score must.
-    const std::int64_t p = ClampScore(w / 64);
+    if (!EvaluationPrepared) PrepareEvaluation();
+    const std::int64_t p = Prepared.TermsInRange ? PositionalScore<false>() : PositionalScore<true>();
     if (Magnitude(p) >= MaxPositional) MaxPositional = static_cast<int>(Magnitude(p));
     v = ClampScore((m + p) * s);
   }

@@ -16,10 +16,22 @@ constexpr std::uint32_t IsCaptureBit = move_bits::IsCapture;
 constexpr std::uint32_t AffectsCastlingBit = move_bits::AffectsCastling;
 constexpr std::uint32_t SpecialBit = move_bits::Special;
 
+// The generators' copy of MoveStackTop, as wide as an address: it indexes
+// the stack without being widened at every append.
+using StackIndex = std::int64_t;
+
+// The most moves that one call of a generation entry point can append: at
+// most 64 origins, none with more than 27 destinations (a queen's), and a
+// pawn with at most 12 moves (three destinations, promoting four ways).
+constexpr int MostMovesOfOneCall = 64 * 27;
+
 // Appends at `top`, the caller's copy of MoveStackTop: held in a register, it
 // is not reloaded after every store into MoveValues, which might alias it.
-// Returns the entry written. A full stack keeps rewriting its last entry.
-[[gnu::always_inline]] inline int AppendAt(int& top, Square from, Square to, std::uint64_t castle,
+// Returns the entry written. A full stack keeps rewriting its last entry;
+// without Checked the caller has made sure that the stack has room for every
+// move of its call.
+template <bool Checked>
+[[gnu::always_inline]] inline int AppendAt(StackIndex& top, Square from, Square to, std::uint64_t castle,
                                            std::uint32_t extra = 0) {
   // Captured and IsCapture of a move onto each piece code.
   static constexpr std::array<std::uint32_t, 13> CaptureFields = [] {
@@ -30,19 +42,22 @@ constexpr std::uint32_t SpecialBit = move_bits::Special;
   std::uint32_t word = static_cast<std::uint32_t>(from) | static_cast<std::uint32_t>(to) << 6 |
                        CaptureFields[Pos.Board[to]] | extra;
   if (castle & ((std::uint64_t{1} << from) | (std::uint64_t{1} << to))) word |= AffectsCastlingBit;
-  const int entry = top;
+  const StackIndex entry = top;
   Stack.MoveRecords[entry] = MoveOfWord(word);
   Stack.MoveValues[entry] = 0;
-  if (top < MoveStackSize) top += 1;
-  return entry;
+  if (!Checked || top < MoveStackSize) top += 1;
+  return static_cast<int>(entry);
 }
+
+// Whether the stack can take every move of one generation call unchecked.
+inline bool RoomForOneCall() { return Stack.MoveStackTop <= MoveStackSize - MostMovesOfOneCall; }
 
 }  // namespace
 
 void AppendMove(Square from, Square to) {
-  int top = Stack.MoveStackTop;
-  AppendAt(top, from, to, Plies.PlyCastleSquares[Pos.Ply].bits);
-  Stack.MoveStackTop = top;
+  StackIndex top = Stack.MoveStackTop;
+  AppendAt<true>(top, from, to, Plies.PlyCastleSquares[Pos.Ply].bits);
+  Stack.MoveStackTop = static_cast<int>(top);
 }
 
 void AddPromotions() {
@@ -81,55 +96,81 @@ struct PawnGeometry {
 };
 constexpr PawnGeometry Geometry[2] = {{5, 2, {0, 1}, 7, 8, {7, 9}}, {7, 5, {2, 3}, 0, -8, {-7, -9}}};
 
-}  // namespace
-
-void GeneratePawnMoves(SquareSet pawns, SquareSet targets) {
-  const Colour side = Pos.SideToMove;
-  const PawnGeometry& g = Geometry[side];
-  const SquareSet empty = Pos.PieceSquares[Empty];
+// The pawn captures of one colour in its k-th capture direction, onto the
+// squares of `victims`.
+template <Colour Side, int K, bool Checked>
+[[gnu::always_inline]] inline void PawnCapturesOf(SquareSet pawns, SquareSet victims, SquareSet enPassant,
+                                                  std::uint64_t castle, StackIndex& top) {
+  constexpr PawnGeometry g = Geometry[Side];
   const SquareSet promotionRank = RankSquares[g.PromotionRank];
-  const std::uint64_t castle = Plies.PlyCastleSquares[Pos.Ply].bits;
-  int top = Stack.MoveStackTop;
-
-  const SquareSet advanced = ShiftSet(pawns, g.Advance) & empty;
-  SquareSet single = advanced & targets;
+  SquareSet captures = ShiftSet(pawns, g.Capture[K]) & victims;
   Square t;
-  while (TakeHighest(single, t)) {
-    AppendAt(top, t - g.AdvanceStep, t, castle);
+  while (TakeHighest(captures, t)) {
+    const int entry = AppendAt<Checked>(top, t - g.CaptureStep[K], t, castle, IsCaptureBit);
+    // A set-up position may name an occupied en-passant square: taking
+    // the piece there is then an ordinary capture.
+    if (enPassant.Contains(t) && Pos.Board[t] == Empty) {
+      MoveRecord& m = Stack.MoveRecords[entry];
+      m.Special = 1;
+      m.Captured = PieceOf[Pawn][OtherColour[Side]];
+    }
     if (promotionRank.Contains(t)) {
-      Stack.MoveStackTop = top;
+      Stack.MoveStackTop = static_cast<int>(top);
       AddPromotions();
       top = Stack.MoveStackTop;
     }
   }
+}
 
-  SquareSet twice = ShiftSet(advanced & RankSquares[g.FirstAdvanceRank], g.Advance) & empty & targets;
-  while (TakeHighest(twice, t)) AppendAt(top, t - 2 * g.AdvanceStep, t, castle, SpecialBit);
+// The pawn moves of one colour: with the geometry a constant, every shift is
+// a single instruction. Advances reach only empty squares, so with no empty
+// square among the targets (the capture stages, but for an empty en-passant
+// square) their sets are not worked out at all.
+template <Colour Side, bool Checked>
+[[gnu::always_inline]] inline void GeneratePawnMovesOf(SquareSet pawns, SquareSet targets) {
+  constexpr PawnGeometry g = Geometry[Side];
+  const SquareSet empty = Pos.PieceSquares[Empty];
+  const std::uint64_t castle = Plies.PlyCastleSquares[Pos.Ply].bits;
+  StackIndex top = Stack.MoveStackTop;
 
-  const SquareSet enPassant = Plies.PlyEnPassant[Pos.Ply];
-  const SquareSet victims = (Pos.ColourSquares[OtherColour[side]] | enPassant) & targets;
-  for (int k = 0; k < 2; ++k) {
-    SquareSet captures = ShiftSet(pawns, g.Capture[k]) & victims;
-    while (TakeHighest(captures, t)) {
-      const int entry = AppendAt(top, t - g.CaptureStep[k], t, castle, IsCaptureBit);
-      // A set-up position may name an occupied en-passant square: taking
-      // the piece there is then an ordinary capture.
-      if (enPassant.Contains(t) && Pos.Board[t] == Empty) {
-        MoveRecord& m = Stack.MoveRecords[entry];
-        m.Special = 1;
-        m.Captured = PieceOf[Pawn][OtherColour[side]];
-      }
+  if (!(targets & empty).Empty()) {
+    const SquareSet promotionRank = RankSquares[g.PromotionRank];
+    const SquareSet advanced = ShiftSet(pawns, g.Advance) & empty;
+    SquareSet single = advanced & targets;
+    Square t;
+    while (TakeHighest(single, t)) {
+      AppendAt<Checked>(top, t - g.AdvanceStep, t, castle);
       if (promotionRank.Contains(t)) {
-        Stack.MoveStackTop = top;
+        Stack.MoveStackTop = static_cast<int>(top);
         AddPromotions();
         top = Stack.MoveStackTop;
       }
     }
+
+    SquareSet twice = ShiftSet(advanced & RankSquares[g.FirstAdvanceRank], g.Advance) & empty & targets;
+    while (TakeHighest(twice, t)) AppendAt<Checked>(top, t - 2 * g.AdvanceStep, t, castle, SpecialBit);
   }
-  Stack.MoveStackTop = top;
+
+  const SquareSet enPassant = Plies.PlyEnPassant[Pos.Ply];
+  const SquareSet victims = (Pos.ColourSquares[OtherColour[Side]] | enPassant) & targets;
+  PawnCapturesOf<Side, 0, Checked>(pawns, victims, enPassant, castle, top);
+  PawnCapturesOf<Side, 1, Checked>(pawns, victims, enPassant, castle, top);
+  Stack.MoveStackTop = static_cast<int>(top);
 }
 
-void GenerateFromSquares(SquareSet origins) {
+template <bool Checked>
+[[gnu::always_inline]] inline void PawnMoves(SquareSet pawns, SquareSet targets) {
+  // No pawn to move: the common case of the killer's square.
+  if (pawns.Empty()) return;
+  if (Pos.SideToMove == White) {
+    GeneratePawnMovesOf<White, Checked>(pawns, targets);
+  } else {
+    GeneratePawnMovesOf<Black, Checked>(pawns, targets);
+  }
+}
+
+template <bool Checked>
+[[gnu::always_inline]] inline void FromSquares(SquareSet origins) {
   const int ply = Pos.Ply;
   SquareSet pieces = origins & Plies.PlyPiecesToGenerate[ply];
   Plies.PlyPiecesToGenerate[ply] -= origins;
@@ -137,24 +178,25 @@ void GenerateFromSquares(SquareSet origins) {
   Plies.PlyPawnsToGenerate[ply] -= origins;
   const SquareSet targets = Plies.PlyTargetsToGenerate[ply];
   const std::uint64_t castle = Plies.PlyCastleSquares[ply].bits;
-  int top = Stack.MoveStackTop;
+  StackIndex top = Stack.MoveStackTop;
   Square q;
   while (TakeHighest(pieces, q)) {
     SquareSet moves = Pos.AttacksFrom[q] & targets;
     Square t;
-    while (TakeHighest(moves, t)) AppendAt(top, q, t, castle);
+    while (TakeHighest(moves, t)) AppendAt<Checked>(top, q, t, castle);
   }
-  Stack.MoveStackTop = top;
-  GeneratePawnMoves(pawns, targets);
+  Stack.MoveStackTop = static_cast<int>(top);
+  PawnMoves<Checked>(pawns, targets);
 }
 
-void GenerateToSquares(SquareSet destinations) {
+template <bool Checked>
+[[gnu::always_inline]] inline void ToSquares(SquareSet destinations) {
   const int ply = Pos.Ply;
   const SquareSet covered = destinations & Plies.PlyTargetsToGenerate[ply];
   Plies.PlyTargetsToGenerate[ply] -= destinations;
   const SquareSet pieces = Plies.PlyPiecesToGenerate[ply];
   const std::uint64_t castle = Plies.PlyCastleSquares[ply].bits;
-  int top = Stack.MoveStackTop;
+  StackIndex top = Stack.MoveStackTop;
   // A destination that no piece or pawn of the side attacks has no attacker
   // among the pieces either: skip it.
   SquareSet targets = covered & Pos.AttackedBy[Pos.SideToMove];
@@ -162,10 +204,38 @@ void GenerateToSquares(SquareSet destinations) {
   while (TakeHighest(targets, t)) {
     SquareSet origins = Pos.AttacksTo[t] & pieces;
     Square q;
-    while (TakeHighest(origins, q)) AppendAt(top, q, t, castle);
+    while (TakeHighest(origins, q)) AppendAt<Checked>(top, q, t, castle);
   }
-  Stack.MoveStackTop = top;
-  GeneratePawnMoves(Plies.PlyPawnsToGenerate[ply], covered);
+  Stack.MoveStackTop = static_cast<int>(top);
+  PawnMoves<Checked>(Plies.PlyPawnsToGenerate[ply], covered);
+}
+
+}  // namespace
+
+// Each entry point checks the room on the stack once; no search or perft
+// comes anywhere near the end of the stack, where every append is checked.
+void GeneratePawnMoves(SquareSet pawns, SquareSet targets) {
+  if (RoomForOneCall()) {
+    PawnMoves<false>(pawns, targets);
+  } else {
+    PawnMoves<true>(pawns, targets);
+  }
+}
+
+void GenerateFromSquares(SquareSet origins) {
+  if (RoomForOneCall()) {
+    FromSquares<false>(origins);
+  } else {
+    FromSquares<true>(origins);
+  }
+}
+
+void GenerateToSquares(SquareSet destinations) {
+  if (RoomForOneCall()) {
+    ToSquares<false>(destinations);
+  } else {
+    ToSquares<true>(destinations);
+  }
 }
 
 void GenerateCaptures() {

@@ -1,15 +1,17 @@
+// The backup of the walk, Minmax and RecordBest, is inline (search.h); here
+// are the root's reordering, which runs once per improvement of the root
+// only, and Minmax with its trace.
 #include "core/io.h"
 #include "core/position.h"
-#include "core/switches.h"
 #include "search/limits.h"
 #include "search/search.h"
 #include "search/trace.h"
 
-namespace velmar {
+namespace velmar::node_steps {
 
-bool Minmax(int p) {
+bool TracedMinmax(int p) {
   int* nodeValue = SearchData.NodeValue;
-  if (Switches.TR) TraceMinmax(p);
+  TraceMinmax(p);
   const int v = -nodeValue[p + 3];
   if (v > nodeValue[p + 2]) {
     nodeValue[p + 2] = v;
@@ -17,24 +19,17 @@ bool Minmax(int p) {
     RecordBest(p);
     const bool prune = nodeValue[p + 3] <= nodeValue[p + 1];
     // The line stays open: the next item continues it.
-    if (Switches.TR) TraceNewBest(prune);
+    TraceNewBest(prune);
     return prune;
   }
-  if (Switches.TR) NewLine();
+  NewLine();
   return false;
 }
 
-void RecordBest(int p) {
-  const int entry = SearchData.PlyMove[p + 1];
-  SearchData.BestMove[p] = entry;
-  if (p > 0) {
-    const MoveRecord record = Stack.MoveRecords[entry];
-    if (!record.IsCapture) SearchData.KillerMove[Pos.Ply] = record;
-    return;
-  }
-  // The root's best move goes to the front of the root list so that the next
-  // iteration searches it first; the others keep their relative order. An
-  // empty root list leaves entry 1 named here, and nothing may move below 2.
+// The root's best move goes to the front of the root list so that the next
+// iteration searches it first; the others keep their relative order. An
+// empty root list leaves entry 1 named here, and nothing may move below 2.
+void MoveRootBestToFront() {
   const int j = SearchData.BestMove[0];
   if (j < 2) return;
   MoveRecord* records = Stack.MoveRecords;
@@ -44,4 +39,4 @@ void RecordBest(int p) {
   SearchData.BestMove[0] = 2;
 }
 
-}  // namespace velmar
+}  // namespace velmar::node_steps

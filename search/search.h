@@ -1,11 +1,20 @@
 // The iterative-deepening alpha-beta search, walked without recursion.
 #pragma once
 
+#include <array>
+#include <cassert>
+#include <cstdint>
+
+#include "core/io.h"
 #include "core/position.h"
 #include "core/search_state.h"
+#include "core/switches.h"
+#include "core/tables.h"
 #include "core/types.h"
 #include "eval/evaluate.h"
+#include "movegen/movegen.h"
 #include "search/limits.h"
+#include "search/trace.h"
 
 namespace velmar {
 
@@ -56,5 +65,179 @@ void Scorem();
 // Backs the child's value up into the node at ply p; true on a cut-off.
 bool Minmax(int p);
 void RecordBest(int p);
+
+// The steps that the walk takes at every node are defined here, inline, so
+// that the walk keeps its state in registers across them; the rarer stages
+// of NextMove are routines of their own (next_move.cpp).
+namespace node_steps {
+
+// |PieceValue| of each piece code: the worth of a victim.
+inline constexpr std::array<int, 13> VictimValue = [] {
+  std::array<int, 13> values{};
+  for (int p = 0; p < 13; ++p) values[p] = PieceValue[p] < 0 ? -PieceValue[p] : PieceValue[p];
+  return values;
+}();
+
+// The capture stages' choice: the unsearched entry of the node's list whose
+// captured piece is worth most; the earliest wins a tie. 0 when none is left.
+inline int MostValuableVictim() {
+  const int base = Plies.PlyMoveStackBase[Pos.Ply];
+  const int top = Stack.MoveStackTop;
+  const MoveRecord* records = Stack.MoveRecords;
+  int chosen = 0;
+  int chosenValue = -1;
+  for (int i = base; i < top; ++i) {
+    const MoveRecord& record = records[i];
+    if (record.Searched) continue;
+    const int value = VictimValue[record.Captured];
+    if (value > chosenValue) {
+      chosen = i;
+      chosenValue = value;
+    }
+  }
+  return chosen;
+}
+
+// Restarts the in-order scan of the node's list.
+inline void RestartScan() { SearchData.PlyMove[Pos.Ply + 1] = Plies.PlyMoveStackBase[Pos.Ply] - 1; }
+
+inline bool NodeFinished() {
+  if (Switches.TR) TraceNodeEnd();
+  return false;
+}
+
+// The stages that run once per node or less (next_move.cpp).
+void Prelim();
+void RestartRoot();
+// After the captures of a full-width node: the killer, when its origin still
+// yields a move to its destination (true, selected); the next stage is set.
+bool SelectKiller();
+// Moves the root's best entry to the front of the root list.
+void MoveRootBestToFront();
+// Minmax with its trace items, for the switch TR (minmax.cpp).
+bool TracedMinmax(int p);
+
+}  // namespace node_steps
+
+inline void Select(int entry) {
+  SearchData.PlyMove[Pos.Ply + 1] = entry;
+  Stack.MoveRecords[entry].Searched = 1;
+  if (Switches.TR) TraceSelect(entry);
+}
+
+inline bool SelectNextInOrder() {
+  const int top = Stack.MoveStackTop;
+  for (int i = SearchData.PlyMove[Pos.Ply + 1] + 1; i < top; ++i) {
+    if (!Stack.MoveRecords[i].Searched) {
+      Select(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+inline void RecordBest(int p) {
+  const int entry = SearchData.PlyMove[p + 1];
+  SearchData.BestMove[p] = entry;
+  if (p > 0) {
+    const MoveRecord record = Stack.MoveRecords[entry];
+    if (!record.IsCapture) SearchData.KillerMove[p] = record;  // Ply is p at every call
+    return;
+  }
+  node_steps::MoveRootBestToFront();
+}
+
+inline bool Minmax(int p) {
+  if (Switches.TR) return node_steps::TracedMinmax(p);
+  int* nodeValue = SearchData.NodeValue;
+  const int v = -nodeValue[p + 3];
+  if (v <= nodeValue[p + 2]) return false;
+  nodeValue[p + 2] = v;
+  if (Limits.CollectPv) ExtendPv(p);
+  RecordBest(p);
+  return nodeValue[p + 3] <= nodeValue[p + 1];
+}
+
+// Each stage either selects a move (true), finishes the node (false), or
+// sets the next stage and goes on with it within the same call. Always
+// inline: the walk asks for moves in one place.
+[[gnu::always_inline]] inline bool NextMove() {
+  using namespace node_steps;
+  const int ply = Pos.Ply;
+  int& state = Plies.NodeState[ply];
+  for (;;) {
+    switch (state) {
+      case PRELIM:
+        Prelim();
+        RestartScan();
+        state = StateFinalPass;
+        break;
+
+      case Redo:
+        RestartRoot();
+        RestartScan();
+        state = StateFinalPass;
+        break;
+
+      case StateEntry:
+        Plies.MovesMade[ply] = 0;
+        if (ply <= SearchData.IterationDepth) {
+          state = StateFullWidthCaptures;
+          GenerateCaptures();
+          RestartScan();
+          break;
+        }
+        // Quiescence: the static value stands in as a first child's value.
+        EvaluateNode();
+        SearchData.PlyMove[ply + 1] = 1;
+        SearchData.NodeValue[ply + 3] = -Stack.MoveValues[SearchData.PlyMove[ply]];
+        if (Minmax(ply)) return NodeFinished();
+        if (ply == MaxPly) return NodeFinished();
+        state = StateQuiescenceCaptures;
+        GenerateCaptures();
+        RestartScan();
+        break;
+
+      case StateQuiescenceCaptures: {
+        const int entry = MostValuableVictim();
+        if (entry == 0) return NodeFinished();
+        Select(entry);
+        return true;
+      }
+
+      case StateFullWidthCaptures: {
+        const int entry = MostValuableVictim();
+        if (entry != 0) {
+          Select(entry);
+          return true;
+        }
+        if (SelectKiller()) return true;
+        break;
+      }
+
+      case StateCastling:
+        GenerateCastling();
+        RestartScan();
+        state = StateFirstPass;
+        break;
+
+      case StateFirstPass:
+        if (SelectNextInOrder()) return true;
+        GenerateFromSquares(Plies.PlyOccupied[ply]);
+        RestartScan();
+        state = StateFinalPass;
+        break;
+
+      case StateFinalPass:
+        if (SelectNextInOrder()) return true;
+        if (Plies.MovesMade[ply] == 0) Scorem();
+        return NodeFinished();
+
+      default:
+        assert(false && "unknown node state");
+        return NodeFinished();
+    }
+  }
+}
 
 }  // namespace velmar

@@ -285,6 +285,57 @@ TEST_F(CoreTest, MaterialScoreStaysDefinedForExtremeWeights) {
   }
 }
 
+// Every capture or promotion of a few positions and every capture or
+// promotion in reply, all within one rebuild, so that material sums recur
+// and the same balance comes back with less on the board: each material
+// score is the one a rebuild of the resulting position works out.
+TEST_F(CoreTest, MaterialScoreAfterCapturesIsTheRebuiltOne) {
+  const char* const fens[] = {Kiwipete, Position5, "r3k2r/p1ppqpb1/b3pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                              "r3k3/1P6/8/8/8/8/8/4K3 w q - 0 1"};
+  auto capturesOrPromotions = [](int first) {
+    std::vector<MoveRecord> moves;
+    for (int i = first; i < Stack.MoveStackTop; ++i) {
+      if (Stack.MoveRecords[i].IsCapture || Stack.MoveRecords[i].IsPromotion) moves.push_back(Stack.MoveRecords[i]);
+    }
+    return moves;
+  };
+  for (const char* fen : fens) {
+    struct Line {
+      MoveRecord first, second;  // second: the null move when the line is one move
+      int score;
+    };
+    std::vector<Line> lines;
+    Load(fen);
+    ListRootMoves();
+    for (MoveRecord first : capturesOrPromotions(2)) {
+      if (!MakeMove(first)) {
+        UnmakeMove(first);
+        continue;
+      }
+      lines.push_back({first, NullMove, Plies.PlyMaterial[1]});
+      const int base = Stack.MoveStackTop;
+      GenerateFromSquares(Plies.PlyOccupied[1]);
+      for (MoveRecord second : capturesOrPromotions(base)) {
+        if (MakeMove(second)) lines.push_back({first, second, Plies.PlyMaterial[2]});
+        UnmakeMove(second);
+      }
+      UnmakeMove(first);
+    }
+    ASSERT_GT(lines.size(), 1u) << fen;
+    for (const Line& line : lines) {
+      Load(fen);
+      PlayMove(line.first);
+      if (!line.second.IsNull()) {
+        RebuildPosition();
+        PlayMove(line.second);
+      }
+      RebuildPosition();
+      EXPECT_EQ(Plies.PlyMaterial[0], line.score)
+          << fen << " " << CoordinateMove(line.first) << " " << CoordinateMove(line.second);
+    }
+  }
+}
+
 TEST_F(CoreTest, InitialRootListOrderAndFlags) {
   Load(Start);
   ListRootMoves();
@@ -315,6 +366,24 @@ TEST_F(CoreTest, StagedGenerationAppendsEveryMoveOnce) {
   for (int i = 2 + captures; i < top; ++i) EXPECT_FALSE(Stack.MoveRecords[i].IsCapture);
   EXPECT_EQ(captures, 8);
   EXPECT_EQ(all, 46);  // 48 legal-or-not moves minus the two castlings
+}
+
+TEST_F(CoreTest, AFullMoveStackRewritesItsLastEntry) {
+  // Five entries left for the twenty moves of the initial position: the
+  // first four take 99996..99999, every later one rewrites entry 100000,
+  // which ends with the last move, a2-a4.
+  Load(Start);
+  Stack.MoveStackTop = MoveStackSize - 4;
+  GenerateFromSquares(Plies.PlyOccupied[0]);
+  EXPECT_EQ(Stack.MoveStackTop, MoveStackSize);
+  const char* const names[] = {"g1h3", "g1f3", "b1c3", "b1a3", "a2a4"};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(CoordinateMove(Stack.MoveRecords[MoveStackSize - 4 + i]), names[i]);
+    EXPECT_EQ(Stack.MoveValues[MoveStackSize - 4 + i], 0);
+  }
+  EXPECT_TRUE(Stack.MoveRecords[MoveStackSize].Special);
+  GenerateCastling();  // nothing to add; a castling move would rewrite the last entry too
+  EXPECT_EQ(Stack.MoveStackTop, MoveStackSize);
 }
 
 TEST_F(CoreTest, PawnGenerationOrder) {

@@ -11,6 +11,7 @@
 #include "core/tables.h"
 #include "eval/evaluate.h"
 #include "eval/variables.h"
+#include "movegen/movegen.h"
 #include "search/search.h"
 
 namespace velmar {
@@ -118,6 +119,45 @@ TEST_F(EvalTest, BlackPawnsAdvanceDownTheBoard) {
   EXPECT_EQ(PawnScore(Pos.PieceSquares[BlackPawn], 7, 6), 30 - 20);
 }
 
+// A White pawn on e4 (two ranks of FPADKF, 15 each) with a White knight and
+// the kings: material 256 + 36 x 256 x 4900 x 6 / 12 / 262144 = 256 + 86.
+// With FWPAWN 64 and the other second-level weights 0, P is the pawn term.
+TEST_F(EvalTest, PawnWeightsAreReadAfreshAfterARebuild) {
+  ZeroPositionalWeights();
+  EvaluationVariables.FWPAWN = 64;
+  Setup("k7/8/8/8/4P3/5N2/8/7K w - - 0 1");
+  EXPECT_EQ(EvaluateRoot(), 342 + 30);
+  EvaluationVariables.PawnAdvanceWeight[4] = 40;
+  EvaluationVariables.FPFLNX = 1000;  // a weight beyond the small range
+  Setup("k7/8/8/8/4P3/5N2/8/7K w - - 0 1");
+  EXPECT_EQ(EvaluateRoot(), 342 + 80);
+  EvaluationVariables.FPFLNX = 12;
+  Setup("k7/8/8/8/4P3/5N2/8/7K w - - 0 1");
+  EXPECT_EQ(EvaluateRoot(), 342 + 80);
+}
+
+TEST_F(EvalTest, APieceMovedAheadOfAPawnBlocksIt) {
+  // Same pawns at both evaluations, but the knight's move f3-e5 blocks the
+  // e4 pawn: 30 - 20, seen by Black, who is then to move.
+  ZeroPositionalWeights();
+  EvaluationVariables.FWPAWN = 64;
+  Setup("k7/8/8/8/4P3/5N2/8/7K w - - 0 1");
+  ListRootMoves();
+  EXPECT_EQ(EvaluateRoot(), 342 + 30);
+  int entry = 0;
+  for (int i = 2; i < Stack.MoveStackTop; ++i) {
+    if (CoordinateMove(Stack.MoveRecords[i]) == "f3e5") entry = i;
+  }
+  ASSERT_NE(entry, 0);
+  ASSERT_TRUE(MakeMove(Stack.MoveRecords[entry]));
+  SearchData.PlyMove[1] = entry;
+  SearchData.NodeValue[1] = -32767;
+  EVALU8();
+  EXPECT_EQ(Stack.MoveValues[entry], -(342 + 10));
+  UnmakeMove(Stack.MoveRecords[entry]);
+  EXPECT_EQ(EvaluateRoot(), 342 + 30);
+}
+
 TEST_F(EvalTest, RookTerm) {
   Setup("k7/8/8/8/8/8/8/R6R w - - 0 1");
   EXPECT_EQ(RookScore(Pos.PieceSquares[WhiteRook], RankSquares[6]), 60);
@@ -208,6 +248,19 @@ TEST_F(EvalTest, ExtremeWeightsStayInRange) {
   // P is held at -32767; the material score 342 still counts.
   Setup("k7/4P3/8/8/8/8/8/1N5K w - - 0 1");
   EXPECT_EQ(EvaluateRoot(), 342 - 32767);
+}
+
+TEST_F(EvalTest, ATermThatCanLeaveTheRangeIsStillPinned) {
+  // Eight White rooks on the seventh rank with FRK7TH 512: 64 x 512 = 32768,
+  // pinned to 32767, so P = 32767 / 64 = 511 with FWROOK 1 alone. Material:
+  // 256 + 2560 x 36 x 2596 x 2 / 8 / 262144 = 256 + 228.
+  ZeroPositionalWeights();
+  EvaluationVariables.FWROOK = 1;
+  EvaluationVariables.FRDUBL = 0;
+  EvaluationVariables.FRK7TH = 512;
+  Setup("k7/RRRRRRRR/8/8/8/8/8/7K w - - 0 1");
+  EXPECT_EQ(EvaluateRoot(), 484 + 511);
+  EXPECT_EQ(MaxPositional, 511);
 }
 
 TEST_F(EvalTest, WritesNothingWithTheTraceOff) {
