@@ -13,6 +13,13 @@ namespace velmar {
 
 using LimitClock = std::chrono::steady_clock;
 
+// The clock that deadlines and velmar-uci's reports are read from: the
+// steady clock, unless a test has set a clock of its own.
+LimitClock::time_point LimitNow();
+// For tests: LimitNow() returns now() from here on; nullptr restores the
+// steady clock. Set it while no search runs.
+void SetLimitClock(LimitClock::time_point (*now)());
+
 struct SearchLimitSet {
   // Off: the search never looks at anything below. Set it, and the fields
   // below, before the search starts (on the thread that starts it).
