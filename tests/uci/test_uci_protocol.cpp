@@ -436,17 +436,25 @@ TEST(UciSession, StopAtOnceStillPlaysALegalMove) {
 }
 
 // A clock that moves on by one tick each time it is read: a search's
-// reports then fall at the same points on any machine, however loaded.
-constexpr int TickMs = 10;
+// reports then fall at the same points on any machine, however loaded. At
+// the tick `holdAt` the clock waits until a stop is asked for, so that the
+// stop comes at a point of the search that the test knows.
+constexpr std::int64_t TickMs = 10;
 std::atomic<std::int64_t> ticksRead{0};
+std::int64_t holdAt = -1;
 LimitClock::time_point TickingClock() {
-  return LimitClock::time_point{} + std::chrono::milliseconds(TickMs * ticksRead.fetch_add(1));
+  const std::int64_t tick = ticksRead.fetch_add(1);
+  if (tick == holdAt) {
+    while (!Limits.StopRequested.load()) std::this_thread::yield();
+  }
+  return LimitClock::time_point{} + std::chrono::milliseconds(TickMs * tick);
 }
 
 class UciClockTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ticksRead.store(0);
+    holdAt = -1;
     SetLimitClock(TickingClock);
   }
   void TearDown() override { SetLimitClock(nullptr); }
@@ -454,17 +462,19 @@ class UciClockTest : public ::testing::Test {
 
 // A long analysis on the search's clock: a line at least once a second,
 // progress lines (with every field) only when a second has passed without
-// one, isready answered meanwhile, and stop cuts the iteration it comes in.
+// one, isready answered meanwhile, and stop answered within a tick.
 TEST_F(UciClockTest, LongSearchReportsAtLeastOnceASecond) {
   const std::string fen = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8";
+  // Eight seconds into the search, within its fourth iteration.
+  holdAt = 8000 / TickMs;
+  const std::int64_t stopMs = holdAt * TickMs;
   std::string out;
   UseMemoryIo("", &out);
   InitUci();
   HandleLine("debug on");
   HandleLine("position fen " + fen);
   HandleLine("go infinite");
-  // Eight seconds by the search's clock.
-  while (ticksRead.load() < 8000 / TickMs) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (ticksRead.load() <= holdAt && !WalkEnded()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   HandleLine("isready");
   HandleLine("stop");
   HandleLine("quit");
@@ -476,6 +486,7 @@ TEST_F(UciClockTest, LongSearchReportsAtLeastOnceASecond) {
     if (!StartsWith(line, "info depth ")) continue;
     const std::int64_t time = std::stoll(Field(line, "time"));
     EXPECT_LE(time - last, 1000 + TickMs) << line << "\n" << out;
+    EXPECT_LE(time, stopMs) << "a line after stop: " << line << "\n" << out;
     if (line.find(" currmove ") == std::string::npos) {
       EXPECT_NE(Field(line, "score"), "") << line;
     } else {
@@ -490,16 +501,14 @@ TEST_F(UciClockTest, LongSearchReportsAtLeastOnceASecond) {
     last = time;
   }
   EXPECT_GE(progress, 3) << out;
-  // The search runs on after readyok until stop, which cuts its iteration.
+  // isready came while the search was held; stop then cut its iteration
+  // at the next node.
   const std::size_t ready = out.find("readyok\n");
-  const std::size_t cut = out.find("info string iteration ");
   ASSERT_NE(ready, std::string::npos) << out;
-  ASSERT_NE(cut, std::string::npos) << out;
-  EXPECT_LT(ready, cut) << out;
-  EXPECT_NE(out.find(" cut short after ", cut), std::string::npos) << out;
-  const std::vector<std::string> lines = Lines(out);
-  EXPECT_TRUE(StartsWith(lines[lines.size() - 2], "info string iteration ")) << out;
-  EXPECT_TRUE(StartsWith(lines.back(), "bestmove ")) << out;
+  EXPECT_EQ(out.substr(ready), "readyok\ninfo string iteration 4 cut short after " + std::to_string(stopMs + TickMs) +
+                                   " ms\n" + LastLine(out) + "\n")
+      << out;
+  EXPECT_TRUE(StartsWith(LastLine(out), "bestmove ")) << out;
   EXPECT_EQ(CountOf(out, "bestmove "), 1) << out;
 }
 
