@@ -62,10 +62,11 @@ bool IterationEndsSearch(int depth) {
   return Limits.HasSoftDeadline && now >= Limits.SoftDeadline;
 }
 
+std::int64_t IterationMoveFloor = 10'000'000;
+
 std::uint64_t IterationMoveBound(std::int32_t nodeBudget) {
-  constexpr std::int64_t floor = 10'000'000;
   const std::int64_t scaled = std::int64_t{nodeBudget} * 100;
-  return static_cast<std::uint64_t>(scaled > floor ? scaled : floor);
+  return static_cast<std::uint64_t>(scaled > IterationMoveFloor ? scaled : IterationMoveFloor);
 }
 
 }  // namespace velmar

@@ -72,10 +72,14 @@ bool IterationEndsSearch(int depth);
 // Limits that hold for every search, with or without a front-end.
 
 // A safety bound on the moves made within one iteration (its full-window
-// repeat included): the larger of 100 times the node budget and ten million.
-// Ordinary searches stay far below it; boards no game reaches can make a
-// single iteration explode, and this cuts it short as a stop request does.
+// repeat included): the larger of 100 times the node budget and
+// IterationMoveFloor. Ordinary searches stay far below it; boards no game
+// reaches can make a single iteration explode, and this cuts it short as a
+// stop request does.
 std::uint64_t IterationMoveBound(std::int32_t nodeBudget);
+// Ten million. A test that makes an iteration explode may lower it, so that
+// the cut comes after as many moves as the sanitizers get through quickly.
+extern std::int64_t IterationMoveFloor;
 
 // Set by a signal handler to end the running search as a stop request does
 // (the best root move so far is played); whoever installs the handler
