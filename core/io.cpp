@@ -4,6 +4,56 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+
+// isatty: the one call beyond standard C++, for OutputIsUtf8Terminal.
+#include <unistd.h>
+
+// The console itself: where the bytes go out and come in. In a web page
+// (the program compiled to WebAssembly) the page's terminal is the console:
+// output is handed to the page in the pieces written here, and a read
+// sleeps, through Asyncify, until the page has typed input for it.
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+EM_JS(void, velmar_page_write, (const char* data, int length), {
+  Module.velmarWrite(HEAPU8.slice(data, data + length));
+});
+// Waits for input and copies what there is, at most `size` bytes, to
+// `buffer`; 0 at the end of the input.
+EM_ASYNC_JS(int, velmar_page_read, (char* buffer, int size), {
+  return await Module.velmarRead(buffer, size);
+});
+
+namespace velmar {
+namespace {
+bool WriteConsole(const char* data, std::size_t length) {
+  velmar_page_write(data, static_cast<int>(length));
+  return true;
+}
+char pageInput[256];
+int pageInputUsed = 0;
+int pageInputPos = 0;
+int ReadConsoleByte() {
+  if (pageInputPos == pageInputUsed) {
+    pageInputUsed = velmar_page_read(pageInput, sizeof pageInput);
+    pageInputPos = 0;
+    if (pageInputUsed <= 0) return EOF;
+  }
+  return static_cast<unsigned char>(pageInput[pageInputPos++]);
+}
+}  // namespace
+}  // namespace velmar
+#else
+namespace velmar {
+namespace {
+bool WriteConsole(const char* data, std::size_t length) {
+  return std::fwrite(data, 1, length, stdout) == length && std::fflush(stdout) == 0 && !std::ferror(stdout);
+}
+int ReadConsoleByte() { return std::getchar(); }
+}  // namespace
+}  // namespace velmar
+#endif
 
 namespace velmar {
 namespace {
@@ -29,10 +79,9 @@ void DrainBuffer() {
     outputUsed = 0;
     return;
   }
-  std::size_t wanted = outputUsed;
-  std::size_t written = std::fwrite(outputBuffer, 1, wanted, stdout);
+  const std::size_t wanted = outputUsed;
   outputUsed = 0;
-  if (written != wanted || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+  if (!WriteConsole(outputBuffer, wanted)) {
     // Nothing sensible can go on once the console is gone.
     int err = errno;
     std::fprintf(stderr, "%s: cannot write to standard output: %s\n", programName, std::strerror(err));
@@ -40,7 +89,40 @@ void DrainBuffer() {
   }
 }
 
+// Whether a locale name ("de_DE.UTF-8@euro") names the UTF-8 character set;
+// the C library compares character sets without case and punctuation too.
+bool LocaleIsUtf8(std::string_view locale) {
+  const std::size_t dot = locale.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::string_view charset = locale.substr(dot + 1);
+  charset = charset.substr(0, charset.find('@'));
+  char letters[8];
+  std::size_t used = 0;
+  for (char c : charset) {
+    if (c == '-' || c == '_') continue;
+    if (used == sizeof letters) return false;
+    letters[used++] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return std::string_view(letters, used) == "utf8";
+}
+
 }  // namespace
+
+bool OutputIsUtf8Terminal() {
+#ifdef __EMSCRIPTEN__
+  // Emscripten's standard output always passes for a terminal, and its
+  // environment for UTF-8 (LANG=C.UTF-8); the page converts byte 172 itself.
+  return false;
+#else
+  if (outputCapture != nullptr || isatty(STDOUT_FILENO) != 1) return false;
+  constexpr const char* localeVariables[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+  for (const char* variable : localeVariables) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return LocaleIsUtf8(value);
+  }
+  return false;
+#endif
+}
 
 void WriteChar(char c) {
   if (outputUsed == sizeof outputBuffer) DrainBuffer();
@@ -84,7 +166,7 @@ int ReadInputByte() {
   // Whoever waits for input should see everything written so far.
   if (flushBeforeRead) FlushOutput();
   errno = 0;
-  int c = std::getchar();
+  int c = ReadConsoleByte();
   if (c == EOF) {
     // A failed read ends the input as its end does; the caller tells them apart.
     if (std::ferror(stdin)) {

@@ -18,6 +18,14 @@ void NewLine();
 // Writes everything buffered; a failed write ends the program with status 1.
 void FlushOutput();
 
+// True when standard output is a terminal whose character set is UTF-8, as
+// its user's locale names it: the first of LC_ALL, LC_CTYPE and LANG that is
+// set and not empty decides, and its character set is the part after the
+// '.' ("en_US.UTF-8", "C.utf8"; "C", "POSIX" and names without one are not
+// UTF-8). False while output goes to memory, and in a WebAssembly build,
+// whose page takes the bytes as they are.
+bool OutputIsUtf8Terminal();
+
 // Input. ReadInputByte returns the next byte (0..255) or -1 at end of input.
 int ReadInputByte();
 // Whether ReadInputByte writes out buffered output before it waits (on by

@@ -1,6 +1,5 @@
 // Making and unmaking moves on the search position.
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstdlib>
 
@@ -196,7 +195,7 @@ void MarkEnPassant(Square from, Square to, int ply) {
 [[gnu::noinline]] void MakeOtherBoardChange(MoveRecord move, int ply) {
   const Square from = move.From;
   const Square to = move.To;
-  const std::uint32_t word = std::bit_cast<std::uint32_t>(move);
+  const std::uint32_t word = MoveWord(move);
   bool plain = true;
   switch (word & kind::Mask) {
     case kind::Plain:  // made by MakeMove itself
@@ -271,7 +270,7 @@ bool MakeMove(MoveRecord& move) {
   Plies.PlyMaterial[ply] = Plies.PlyMaterial[parent];
   Plies.PlyMoveStackBase[ply] = Stack.MoveStackTop;
 
-  const std::uint32_t word = std::bit_cast<std::uint32_t>(move);
+  const std::uint32_t word = MoveWord(move);
   // The plain move (no capture, promotion or castle square), a two-square
   // advance included, is by far the most common: it alone is dispatched here.
   if ((word & kind::Mask) == kind::Plain) {
@@ -301,7 +300,7 @@ bool MakeMove(MoveRecord& move) {
   std::uint32_t flags = word & ~(move_bits::GivesCheck | move_bits::Illegal);
   if (check) flags |= move_bits::GivesCheck;
   if (illegal) flags |= move_bits::Illegal;
-  move = std::bit_cast<MoveRecord>(flags);
+  move = MoveOfWord(flags);
   if (!illegal) Plies.MovesMade[parent] += 1;
   Plies.NodeState[ply] = 1;
   if (Pos.NodeCount < EvaluationVariables.FNODEL) Pos.NodeCount += 1;
@@ -313,7 +312,7 @@ namespace {
 
 // The take-back of every kind of move but the plain move.
 [[gnu::noinline]] void UnmakeOtherBoardChange(MoveRecord move) {
-  const std::uint32_t word = std::bit_cast<std::uint32_t>(move);
+  const std::uint32_t word = MoveWord(move);
   const Square from = static_cast<Square>(word & 63);
   const Square to = static_cast<Square>((word >> 6) & 63);
   bool plain = true;
@@ -373,7 +372,7 @@ namespace {
 }  // namespace
 
 void UnmakeMove(MoveRecord move) {
-  const std::uint32_t word = std::bit_cast<std::uint32_t>(move);
+  const std::uint32_t word = MoveWord(move);
   if ((word & kind::Mask) == kind::Plain) {
     PlainTakeBack(static_cast<Square>(word & 63), static_cast<Square>((word >> 6) & 63));
   } else if ((word & (kind::Mask | move_bits::Special)) == kind::Capture) {

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace velmar {
 
@@ -128,6 +129,22 @@ struct MoveRecord {
   constexpr bool IsNull() const { return AffectsCastling && IsPromotion && !IsCapture; }
 };
 static_assert(sizeof(MoveRecord) == 4);
+
+// The record as its packed word and back. std::memcpy rather than
+// std::bit_cast, which not every standard library this builds with has;
+// compilers turn either into a plain register move.
+inline std::uint32_t MoveWord(MoveRecord move) {
+  std::uint32_t word;
+  std::memcpy(&word, &move, sizeof word);
+  return word;
+}
+inline MoveRecord MoveOfWord(std::uint32_t word) {
+  MoveRecord move;
+  // Through void*: the record is trivially copyable, though its fields
+  // have start values.
+  std::memcpy(static_cast<void*>(&move), &word, sizeof move);
+  return move;
+}
 
 // The bits of the packed word, for code that reads or builds it whole.
 namespace move_bits {

@@ -7,11 +7,12 @@ namespace velmar {
 
 namespace {
 
-// The frame is byte 172; --utf8 writes that character as UTF-8 instead.
+// The frame is byte 172; the frame style Utf8 writes that character as
+// UTF-8 instead.
 void FrameLine() {
   WriteBlanks(3);
   for (int i = 0; i < 8; ++i) {
-    if (ConsoleOptions.Utf8Frame) {
+    if (ConsoleOptions.Frame == FrameStyle::Utf8) {
       WriteText("\xC2\xAC");
     } else {
       WriteChar(static_cast<char>(172));

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstring>
 
 #include "core/io.h"
@@ -7,6 +8,7 @@
 #include "core/tables.h"
 #include "game/game.h"
 #include "game/pgn.h"
+#include "search/limits.h"
 #include "ui/commands.h"
 
 namespace velmar {
@@ -19,6 +21,39 @@ constexpr char Prompt[] = " Enter move or type go.";
 
 // The states of the main loop.
 enum class LoopState { NewGame, Input, Computer, End };
+
+// Ctrl-C while the computer is to move stops the search, whose best move so
+// far is played, and ends the run of computer moves: input is read next.
+// It is caught from the first computer move of a run to the last, so that
+// one that comes between two moves ends the run as well, and a Ctrl-C that
+// follows " Thinking....." always reaches the search. Anywhere else it keeps
+// its usual action (normally: end the program). The C library's signal()
+// keeps the handler installed and restarts a read it interrupts (the pause
+// of the listings), so that read goes on.
+using InterruptHandler = void (*)(int);
+InterruptHandler interruptBefore = SIG_DFL;
+bool interruptCaught = false;
+
+void OnInterrupt(int) { SearchInterrupted = 1; }
+
+void CatchInterrupt() {
+  if (interruptCaught) return;
+  SearchInterrupted = 0;
+  const InterruptHandler before = std::signal(SIGINT, OnInterrupt);
+  if (before == SIG_ERR) return;
+  // A program started with interrupts ignored (in the background) keeps them so.
+  if (before == SIG_IGN) {
+    std::signal(SIGINT, SIG_IGN);
+    return;
+  }
+  interruptBefore = before;
+  interruptCaught = true;
+}
+
+void ReleaseInterrupt() {
+  if (interruptCaught) std::signal(SIGINT, interruptBefore);
+  interruptCaught = false;
+}
 
 }  // namespace
 
@@ -79,16 +114,21 @@ int RunProgram() {
       case LoopState::Computer:
         // Only a fuzzing run sets a bound; the console program has none.
         if (RunLimitReached() || (RunLimits.BeforeComputerTurn != nullptr && !RunLimits.BeforeComputerTurn())) {
+          ReleaseInterrupt();
           state = LoopState::End;
           break;
         }
+        CatchInterrupt();
         ComputerTurn();
+        // An interrupt ends a GO sequence as the end of the game does.
+        if (SearchInterrupted != 0) Game.GoCount = 0;
         if (Game.GoCount > 0) {
           Game.GoCount -= 1;
           state = Game.GoCount == 0 ? LoopState::Input : LoopState::Computer;
         } else {
           state = LoopState::Input;
         }
+        if (state != LoopState::Computer) ReleaseInterrupt();
         break;
       case LoopState::End:
         break;

@@ -1,13 +1,17 @@
 #include "game/pgn.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
-#include <system_error>
 
 #include "core/fen.h"
 #include "core/io.h"
@@ -209,7 +213,7 @@ constexpr const char* PlayerName = "Player";
 enum class SideName { None, Player, Computer };
 
 struct RecordState {
-  std::FILE* File = nullptr;
+  int File = -1;  // descriptor of the open, locked file
   std::string Path;
   GameRecord Current;  // the game position as of the last hook
   GameRecord Resume;   // the game position after the game's last recorded move
@@ -222,12 +226,11 @@ struct RecordState {
   std::string Body;             // finished lines of the move text
   std::string LastLine;         // the line being filled, without the result
   // Where the game's text begins in the file (-1 before its first write),
-  // the blank line that parts it from what was there, and what was written.
-  long Offset = -1;
+  // the blank line that parts it from what was there, and the game's text
+  // as it stands in the file from Offset to the end.
+  std::int64_t Offset = -1;
   std::string Separator;
-  std::string WrittenHead;
-  std::size_t WrittenBody = 0;
-  std::size_t WrittenTotal = 0;
+  std::string Written;
 };
 RecordState Record;
 
@@ -251,8 +254,7 @@ void StartGame(const GameRecord& position) {
   r.LastLine.clear();
   r.Offset = -1;
   r.Separator.clear();
-  r.WrittenHead.clear();
-  r.WrittenBody = r.WrittenTotal = 0;
+  r.Written.clear();
 }
 
 void AddToken(const std::string& token) {
@@ -315,25 +317,76 @@ std::string Tail() {
   return r.LastLine + "\n" + r.Result + "\n";
 }
 
-[[noreturn]] void WriteFailed(int err) {
+// ---- The file ----------------------------------------------------------------
+
+long SystemWrite(int fd, const char* data, std::size_t size, std::int64_t at) {
+  return static_cast<long>(::pwrite(fd, data, size, static_cast<off_t>(at)));
+}
+int SystemCut(int fd, std::int64_t length) { return ::ftruncate(fd, static_cast<off_t>(length)); }
+
+RecordWriteCall WriteCall = SystemWrite;
+RecordCutCall CutCall = SystemCut;
+
+// Writes all of `data` at `at`; `done` counts the bytes written, also when a
+// call fails (false, errno set).
+bool WriteAll(int fd, std::string_view data, std::int64_t at, std::size_t& done) {
+  done = 0;
+  while (done < data.size()) {
+    const long n = WriteCall(fd, data.data() + done, data.size() - done, at + static_cast<std::int64_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool Cut(int fd, std::int64_t length) {
+  while (CutCall(fd, length) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+// Blank lines fill the room that text does not: every reader of games skips them.
+constexpr char Blank = '\n';
+
+[[noreturn]] void WriteFailed(const RecordFailure& failure) {
   FlushOutput();
-  std::fprintf(stderr, "velmar: cannot write to %s: %s\n", Record.Path.c_str(), std::strerror(err));
+  const char* reason = std::strerror(failure.Error != 0 ? failure.Error : EIO);
+  switch (failure.Left) {
+    case RecordLeft::Whole:
+      std::fprintf(stderr, "velmar: cannot write to %s: %s\n", Record.Path.c_str(), reason);
+      break;
+    case RecordLeft::EarlierOnly:
+      std::fprintf(stderr, "velmar: cannot write to %s: %s (its last game could not be kept)\n", Record.Path.c_str(),
+                   reason);
+      break;
+    case RecordLeft::Damaged:
+      std::fprintf(stderr,
+                   "velmar: cannot write to %s: %s (nor cut it back: only its first %lld bytes hold whole games)\n",
+                   Record.Path.c_str(), reason, static_cast<long long>(failure.At));
+      break;
+  }
   std::_Exit(1);
+}
+
+[[noreturn]] void WriteFailed(int err) {
+  RecordFailure failure;
+  failure.Error = err;
+  WriteFailed(failure);
 }
 
 // Where a new game goes: at the end, a blank line after what is there.
 void PlaceGame() {
   RecordState& r = Record;
-  std::FILE* f = r.File;
-  if (std::fseek(f, 0, SEEK_END) != 0) WriteFailed(errno);
-  const long size = std::ftell(f);
+  const off_t size = ::lseek(r.File, 0, SEEK_END);
   if (size < 0) WriteFailed(errno);
   char last[2] = {0, 0};
-  const long n = size < 2 ? size : 2;
-  if (n > 0) {
-    if (std::fseek(f, size - n, SEEK_SET) != 0) WriteFailed(errno);
-    if (std::fread(last, 1, static_cast<std::size_t>(n), f) != static_cast<std::size_t>(n)) WriteFailed(errno ? errno : EIO);
-  }
+  const off_t n = size < 2 ? size : 2;
+  if (n > 0 && ::pread(r.File, last, static_cast<std::size_t>(n), size - n) != n) WriteFailed(errno ? errno : EIO);
   if (n == 0 || (n == 1 && last[0] == '\n') || (n == 2 && last[0] == '\n' && last[1] == '\n')) {
     r.Separator.clear();
   } else if (last[n - 1] == '\n') {
@@ -344,35 +397,22 @@ void PlaceGame() {
   r.Offset = size;
 }
 
-// Rewrites the game in place: from its start when its tags changed, else
-// from the line that the last write left unfinished.
+// Brings the game's text in the file up to date, from its first byte that changes.
 void WriteGame() {
   RecordState& r = Record;
   if (r.Offset < 0) PlaceGame();
-  const std::string head = r.Separator + Header();
-  const std::string tail = Tail();
-  std::string data;
-  long at;
-  if (!r.WrittenHead.empty() && head == r.WrittenHead) {
-    at = r.Offset + static_cast<long>(head.size() + r.WrittenBody);
-    data = r.Body.substr(r.WrittenBody) + tail;
-  } else {
-    at = r.Offset;
-    data = head + r.Body + tail;
+  const std::string text = r.Separator + Header() + r.Body + Tail();
+  const std::size_t same = static_cast<std::size_t>(
+      std::mismatch(text.begin(), text.end(), r.Written.begin(), r.Written.end()).first - text.begin());
+  std::size_t standing = 0;
+  RecordFailure failure;
+  if (!ReplaceFileEnd(r.File, r.Offset, r.Offset + static_cast<std::int64_t>(same),
+                      std::string_view(r.Written).substr(same), std::string_view(text).substr(same), standing,
+                      failure)) {
+    WriteFailed(failure);
   }
-  errno = 0;
-  if (std::fseek(r.File, at, SEEK_SET) != 0) WriteFailed(errno);
-  if (std::fwrite(data.data(), 1, data.size(), r.File) != data.size()) WriteFailed(errno ? errno : EIO);
-  if (std::fflush(r.File) != 0) WriteFailed(errno ? errno : EIO);
-  const std::size_t total = head.size() + r.Body.size() + tail.size();
-  if (total < r.WrittenTotal) {
-    std::error_code ec;
-    std::filesystem::resize_file(r.Path, static_cast<std::uintmax_t>(r.Offset) + total, ec);
-    if (ec) WriteFailed(ec.value());
-  }
-  r.WrittenHead = head;
-  r.WrittenBody = r.Body.size();
-  r.WrittenTotal = total;
+  r.Written = text;
+  r.Written.resize(same + standing, Blank);
 }
 
 }  // namespace
@@ -469,42 +509,139 @@ std::string FenOf(const GameRecord& g) {
 
 // ---- The record, public -------------------------------------------------------
 
+void SetRecordFileCalls(RecordWriteCall write, RecordCutCall cut) {
+  WriteCall = write != nullptr ? write : SystemWrite;
+  CutCall = cut != nullptr ? cut : SystemCut;
+}
+
+// Three steps, so that no failure leaves a game cut short:
+// 1. The room that `text` needs beyond `old` is filled with blank lines past
+//    the end. Nothing that stands is touched, and a write that fails part-way
+//    (a full disk, a size limit) is undone by cutting the file back; should
+//    the cut fail too, the blank lines left do no harm.
+// 2. `text`, padded with blank lines to the length of `old`, goes over `old`
+//    and the blank lines. The room is there, so only an error of the device
+//    can fail this write; the bytes it did write are then put back as they
+//    were. Should that fail too, the game is cut off whole, back to `keep`.
+// 3. A text shorter than `old` is followed by cutting the blank lines off.
+// What stands from `from` on is then `text` and perhaps blank lines:
+// `standing` bytes.
+bool ReplaceFileEnd(int fd, std::int64_t keep, std::int64_t from, std::string_view old, std::string_view text,
+                    std::size_t& standing, RecordFailure& failure) {
+  failure = RecordFailure{};
+  standing = old.size();
+  const std::int64_t oldEnd = from + static_cast<std::int64_t>(old.size());
+  const std::size_t span = std::max(old.size(), text.size());
+  std::size_t done = 0;
+
+  if (text.size() > old.size()) {
+    const std::string room(text.size() - old.size(), Blank);
+    if (!WriteAll(fd, room, oldEnd, done)) {
+      failure.Error = errno;
+      if (done > 0) Cut(fd, oldEnd);
+      return false;
+    }
+  }
+
+  std::string padded(text);
+  padded.resize(span, Blank);
+  if (!WriteAll(fd, padded, from, done)) {
+    failure.Error = errno;
+    std::string before(old);
+    before.resize(span, Blank);
+    std::size_t restored = 0;
+    if (done == 0 || WriteAll(fd, std::string_view(before).substr(0, done), from, restored)) {
+      if (text.size() > old.size()) Cut(fd, oldEnd);
+      return false;
+    }
+    // Some of the new text stands where the old did. Past the old end it is
+    // cut off; before it, the game it breaks goes.
+    const bool pastOldEnd = from + static_cast<std::int64_t>(restored) >= oldEnd;
+    if (pastOldEnd && Cut(fd, oldEnd)) return false;
+    if (!pastOldEnd && Cut(fd, keep)) {
+      failure.Left = RecordLeft::EarlierOnly;
+      return false;
+    }
+    failure.Left = RecordLeft::Damaged;
+    failure.At = pastOldEnd ? oldEnd : keep;
+    return false;
+  }
+
+  // A file that cannot be cut (a device) keeps the blank lines after the text.
+  standing = text.size() < old.size() && !Cut(fd, from + static_cast<std::int64_t>(text.size())) ? span : text.size();
+  return true;
+}
+
 bool OpenGameRecord(const std::string& path, std::string& error) {
   CloseGameRecord();
-  std::FILE* f = std::fopen(path.c_str(), "r+b");
-  if (f == nullptr && errno == ENOENT) f = std::fopen(path.c_str(), "w+b");
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   // Games are rewritten in place, so the file must allow seeking.
-  if (f == nullptr || std::fseek(f, 0, SEEK_END) != 0 || std::ftell(f) < 0) {
+  if (fd < 0 || ::lseek(fd, 0, SEEK_END) < 0) {
     error = "cannot open " + path + ": " + std::strerror(errno);
-    if (f != nullptr) std::fclose(f);
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  // One writer at a time. The lock is on the file, whichever name reached
+  // it, and the system drops it when the process ends, however it ends. A
+  // device (/dev/null) holds no games to guard and is shared as it is.
+  struct stat status = {};
+  const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (regular && ::fcntl(fd, F_SETLK, &lock) != 0) {
+    const int err = errno;
+    if (err == EACCES || err == EAGAIN) {
+      error = path + " is in use by another process";
+      struct flock holder = {};
+      holder.l_type = F_WRLCK;
+      holder.l_whence = SEEK_SET;
+      if (::fcntl(fd, F_GETLK, &holder) == 0 && holder.l_type != F_UNLCK) {
+        error += " (pid " + std::to_string(holder.l_pid) + ")";
+      }
+    } else {
+      error = "cannot lock " + path + ": " + std::strerror(err);
+    }
+    ::close(fd);
     return false;
   }
   Record = RecordState{};
-  Record.File = f;
+  Record.File = fd;
   Record.Path = path;
   return true;
 }
 
 void CloseGameRecord() {
-  if (Record.File != nullptr) std::fclose(Record.File);
-  Record.File = nullptr;
+  if (Record.File >= 0) ::close(Record.File);
+  Record.File = -1;
 }
 
-bool GameRecordOpen() { return Record.File != nullptr; }
+bool GameRecordOpen() { return Record.File >= 0; }
 
 void RecordNewGame() {
-  if (Record.File == nullptr) return;
+  if (Record.File < 0) return;
   StartGame(GamePosition);
 }
 
 void RecordCommandDone() {
-  if (Record.File == nullptr) return;
+  if (Record.File < 0) return;
   Record.Current = GamePosition;
+}
+
+std::string CurrentGameText() {
+  if (Record.File < 0) return {};
+  if (SamePosition(Record.Current, Record.Resume)) return Header() + Record.Body + Tail();
+  // The next move played begins a new game at the edited position.
+  const RecordState kept = Record;
+  StartGame(Record.Current);
+  std::string text = Header() + Tail();
+  Record = kept;
+  return text;
 }
 
 void RecordMovePlayed(MoveRecord move, MovedBy by) {
   RecordState& r = Record;
-  if (r.File == nullptr) return;
+  if (r.File < 0) return;
   const GameRecord before = r.Current;
   // The position was edited since the game's last move: a new game begins.
   if (!SamePosition(before, r.Resume)) StartGame(before);

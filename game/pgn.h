@@ -8,7 +8,10 @@
 // the record.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/position.h"
 #include "core/types.h"
@@ -16,10 +19,13 @@
 namespace velmar {
 
 // Opens FILE for the record (creating it when missing; earlier contents are
-// kept and new games are appended). False, with a one-line reason, when the
-// file cannot be opened for reading and writing in place.
+// kept and new games are appended) and locks it for the whole run, so that a
+// second program cannot write the same file (by any of its names). False,
+// with a one-line reason, when the file cannot be opened for reading and
+// writing in place, or another process holds it.
 bool OpenGameRecord(const std::string& path, std::string& error);
-// Stops recording and closes the file (the program leaves it open to the end).
+// Stops recording, closes the file and so releases it (the program leaves
+// it open to the end).
 void CloseGameRecord();
 bool GameRecordOpen();
 
@@ -33,6 +39,45 @@ void RecordNewGame();
 void RecordCommandDone();
 // PlayMove has just played this move in the game:
 void RecordMovePlayed(MoveRecord move, MovedBy by);
+
+// The game being recorded, as the file will have it after the next move:
+// tags, moves and result (a position edited since the last move begins a
+// new game there). Empty while no record is open. Reads only.
+std::string CurrentGameText();
+
+// ---- How the record changes its file. Every update replaces the end of the
+// file, from the first byte that changes, by new text. A failed write leaves
+// the file as it was before the update, perhaps followed by blank lines,
+// unless putting back bytes already overwritten fails as well; see
+// ReplaceFileEnd.
+
+// The calls through which the record changes its file: write `size` bytes at
+// `at` (the count written, or -1 with errno set) and cut the file to `length`
+// (0, or -1 with errno set). Tests put in calls that fail; nullptr puts back
+// the system's.
+using RecordWriteCall = long (*)(int fd, const char* data, std::size_t size, std::int64_t at);
+using RecordCutCall = int (*)(int fd, std::int64_t length);
+void SetRecordFileCalls(RecordWriteCall write, RecordCutCall cut);
+
+// What a failed update left in the file.
+enum class RecordLeft {
+  Whole,        // as before the update, perhaps followed by blank lines
+  EarlierOnly,  // cut back to `keep`: the earlier contents without the game
+  Damaged,      // as before up to byte At (`keep` or the old end), then not
+};
+struct RecordFailure {
+  int Error = 0;  // errno of the first call that failed
+  RecordLeft Left = RecordLeft::Whole;
+  std::int64_t At = 0;  // with Damaged: the length that holds only whole games
+};
+
+// Replaces `old`, which stands from byte `from` to the end of the file, by
+// `text`; the first `keep` bytes (keep <= from) hold whole earlier contents.
+// Then `standing` bytes stand from `from`: `text`, and blank lines where a
+// shorter text leaves a file that cannot be cut (a device). False, with what
+// it left, when a call fails.
+bool ReplaceFileEnd(int fd, std::int64_t keep, std::int64_t from, std::string_view old, std::string_view text,
+                    std::size_t& standing, RecordFailure& failure);
 
 // ---- The record's own chess rules, on a copy of the game position. They
 // follow the program's: pseudo-legal moves as the generator lists them, a

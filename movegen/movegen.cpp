@@ -1,7 +1,6 @@
 #include "movegen/movegen.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
 
 #include "core/position.h"
@@ -32,7 +31,7 @@ constexpr std::uint32_t SpecialBit = move_bits::Special;
                        CaptureFields[Pos.Board[to]] | extra;
   if (castle & ((std::uint64_t{1} << from) | (std::uint64_t{1} << to))) word |= AffectsCastlingBit;
   const int entry = top;
-  Stack.MoveRecords[entry] = std::bit_cast<MoveRecord>(word);
+  Stack.MoveRecords[entry] = MoveOfWord(word);
   Stack.MoveValues[entry] = 0;
   if (top < MoveStackSize) top += 1;
   return entry;

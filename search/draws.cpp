@@ -106,13 +106,20 @@ void BeginDrawWatch(const std::uint64_t* earlierKeys, int count, int rootClock) 
   DrawWatch.Clock[0] = rootClock < 0 ? 0 : (rootClock > 1000000 ? 1000000 : rootClock);
 }
 
-bool ScoreDrawnNode(int& value) {
+int FiftyMoveClock() {
   const int ply = Pos.Ply;
+  if (ply == 0) return DrawWatch.Clock[0];
   const MoveRecord move = Stack.MoveRecords[SearchData.PlyMove[ply]];
   // A capture or a pawn move can never be undone: no earlier position can
   // come back, and the fifty-move count starts again.
   const bool irreversible = move.IsCapture || move.IsPromotion || PieceType[Pos.Board[move.To]] == Pawn;
-  const int clock = irreversible ? 0 : DrawWatch.Clock[ply - 1] + 1;
+  return irreversible ? 0 : DrawWatch.Clock[ply - 1] + 1;
+}
+
+bool ScoreDrawnNode(int& value) {
+  const int ply = Pos.Ply;
+  const MoveRecord move = Stack.MoveRecords[SearchData.PlyMove[ply]];
+  const int clock = FiftyMoveClock();
   DrawWatch.Clock[ply] = clock;
   const int at = DrawWatch.RootIndex + ply;
   // The key from the parent's: the moved and the captured piece, the side

@@ -42,6 +42,11 @@ std::uint64_t PositionKey(int ply);
 // the last `DrawHistoryLimit` - 1 of them are kept) and the root's clock.
 void BeginDrawWatch(const std::uint64_t* earlierKeys, int count, int rootClock);
 
+// The fifty-move count of the position at Pos.Ply: the reversible plies
+// played before it. Also for a position the walk has not entered as a node
+// (a root move of the preliminary sort), once its parent has been.
+int FiftyMoveClock();
+
 // In the walk, for the node just entered at Pos.Ply > 0 with draws scored:
 // records its key and clock, and returns true when the rules decide its
 // value without a search, with that value in `value` (0 for a draw, the

@@ -124,6 +124,19 @@ bool TreeWalk() {
   }
 }
 
+// A front-end's move limit is looked at whenever the walk enters a node, but
+// every move made counts, the illegal tries that are taken back at once
+// included. Those after the last node entered (a node in check rejecting
+// its remaining moves, say) are never looked at: a walk can end past the
+// limit. It then counts as cut short, so that no iteration is reported
+// beyond the limit. A root without a legal move has its answer whatever
+// the count.
+bool WalkEndedWithinMoveLimit() {
+  if (!Limits.Active || Pos.MovesMadeUncapped <= Limits.MoveLimit || Plies.MovesMade[0] == 0) return true;
+  Limits.WalkCut = true;
+  return false;
+}
+
 // The entry to hand back when there is a legal root move: the best one so
 // far. Should no root move have improved the root's value (a walk cut short
 // by a front-end's limit before its first root move was searched through,
@@ -192,7 +205,7 @@ int Search() {
     }
     first = false;
     StartIterationBound();
-    if (!TreeWalk()) return CutSearchResult(completed, lastScore, staticValue);
+    if (!TreeWalk() || !WalkEndedWithinMoveLimit()) return CutSearchResult(completed, lastScore, staticValue);
     bool researched = false;
     for (;;) {
       if (Plies.MovesMade[0] == 0) {
@@ -210,7 +223,7 @@ int Search() {
       SearchData.NodeValue[0] = -ScoreLimit;
       SearchData.NodeValue[1] = -ScoreLimit;
       Plies.NodeState[0] = Redo;
-      if (!TreeWalk()) return CutSearchResult(completed, lastScore, staticValue);
+      if (!TreeWalk() || !WalkEndedWithinMoveLimit()) return CutSearchResult(completed, lastScore, staticValue);
       researched = true;
     }
     completed = true;

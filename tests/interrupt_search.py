@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Ctrl-C (SIGINT) during the computer's search stops the search and plays
-the best move found so far, and the program reads on; anywhere else SIGINT
-ends the program.
+the best move found so far, and the program reads input next (a GO with a
+count makes no further moves); anywhere else SIGINT ends the program.
 
 usage: interrupt_search.py PROGRAM
 """
@@ -80,19 +80,24 @@ def check_move_shown(text, what):
     check(lines[20] == PROMPT, what + ": prompt: %r" % lines[20])
 
 
-# 1. Interrupted search: the move is played and shown, the next line is read.
-s = Session("LE FNODEL %d\nGO\n" % BUDGET)
-thinking = s.wait_for(" Thinking.....")
-s.interrupt()
-s.send("WH\nEN\n")
-status, out, err = s.finish()
-check(status == 0, "interrupted search: exit status %s, stderr %r" % (status, err))
-start = out.find(" Thinking.....")
-check_move_shown(out[start:], "interrupted search")
-announcement = out[start:].split("\n")[1]
-# WH prints the announcement again: the program went on reading input.
-check(out.count(announcement) == 2, "no WH after the interrupted search:\n" + out)
-check(" EN " in out[start:], "EN not read after the interrupted search")
+# 1. Interrupted search: the move is played and shown, and the next line is
+# read; no further computer move follows, whether the search was one of
+# GO 3 or the reply to a typed move (RE on).
+for start_input in ["GO", "GO 3", "P-K4"]:
+    what = "interrupted search after %s" % start_input
+    s = Session("LE FNODEL %d\n%s\n" % (BUDGET, start_input))
+    thinking = s.wait_for(" Thinking.....")
+    s.interrupt()
+    s.send("WH\nEN\n")
+    status, out, err = s.finish()
+    check(status == 0, "%s: exit status %s, stderr %r" % (what, status, err))
+    start = out.find(" Thinking.....")
+    check_move_shown(out[start:], what)
+    check(out.count(" Thinking.....") == 1, "%s: more than one computer move:\n%s" % (what, out))
+    announcement = out[start:].split("\n")[1]
+    # WH prints the announcement again: the program went on reading input.
+    check(out.count(announcement) == 2, "%s: no WH after the move:\n%s" % (what, out))
+    check(" EN " in out[start:], "%s: EN not read after the move" % what)
 
 # 2. At the prompt, SIGINT ends the program as it always did.
 s = Session("")

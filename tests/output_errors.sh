@@ -1,6 +1,6 @@
 #!/bin/sh
-# Output failures: a full disk must end the program with a non-zero status
-# and a message; a reader that goes away must end it quietly.
+# Output failures: a full disk or a file-size limit must end the program
+# with status 1 and a message (closed_pipe.py tests a reader that goes away).
 program=$1
 tmp=${TMPDIR:-/tmp}/velmar-output-errors.$$
 trap 'rm -f "$tmp".*' EXIT
@@ -18,7 +18,14 @@ if [ -w /dev/full ]; then
   if [ ! -s "$tmp.err" ]; then echo "write failure gave no message"; exit 1; fi
 fi
 
-# A closed pipe: the program must stop (not run on) and say nothing.
-"$program" < "$tmp.in" 2> "$tmp.err2" | head -c 10 > /dev/null
-if [ -s "$tmp.err2" ]; then echo "closed pipe produced a message:"; cat "$tmp.err2"; exit 1; fi
+# A file-size limit on the file that standard output goes to: the program
+# ignores SIGXFSZ, so the write fails as on a full disk.
+if command -v prlimit > /dev/null 2>&1; then
+  prlimit --fsize=10000 "$program" < "$tmp.in" > "$tmp.out" 2> "$tmp.err3"
+  status=$?
+  if [ $status -ne 1 ]; then echo "size limit on standard output: status $status, expected 1"; exit 1; fi
+  if [ "$(cat "$tmp.err3")" != "velmar: cannot write to standard output: File too large" ]; then
+    echo "size limit on standard output: unexpected message:"; cat "$tmp.err3"; exit 1
+  fi
+fi
 exit 0

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 
 #include "core/tables.h"
@@ -41,7 +40,7 @@ TEST_F(TablesTest, TakeHighestWalksDownwardAndStopsOnEmpty) {
 // lie where the layout drawn in types.h puts them, and the word must be fully
 // defined.
 TEST(MoveRecordTest, FieldsLieWhereTheWordIsReadAndBuilt) {
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(MoveRecord{}), std::uint32_t{Empty} << 12);
+  EXPECT_EQ(MoveWord(MoveRecord{}), std::uint32_t{Empty} << 12);
   MoveRecord m{};
   m.From = 12;
   m.To = 28;
@@ -52,10 +51,10 @@ TEST(MoveRecordTest, FieldsLieWhereTheWordIsReadAndBuilt) {
   m.Illegal = 1;
   m.IsPromotion = 1;
   m.Special = 1;
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(m), 12u | 28u << 6 | 8u << 12 | move_bits::IsCapture |
+  EXPECT_EQ(MoveWord(m), 12u | 28u << 6 | 8u << 12 | move_bits::IsCapture |
                                                  move_bits::AffectsCastling | move_bits::GivesCheck |
                                                  move_bits::Illegal | move_bits::IsPromotion | move_bits::Special);
-  const MoveRecord back = std::bit_cast<MoveRecord>(std::uint32_t{5u | 6u << 6 | std::uint32_t{Empty} << 12});
+  const MoveRecord back = MoveOfWord(std::uint32_t{5u | 6u << 6 | std::uint32_t{Empty} << 12});
   EXPECT_EQ(back.From, 5u);
   EXPECT_EQ(back.To, 6u);
   EXPECT_EQ(back.Captured, std::uint32_t{Empty});

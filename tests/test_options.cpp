@@ -21,8 +21,11 @@ Seen seen;
 const OptionSpec TestOptions[] = {
     {"--flag", nullptr, "a switch", [](std::string_view) { ++seen.Flags; }},
     {"--file", "FILE", "an option with a value", [](std::string_view v) { seen.Values.emplace_back(v); }},
+    {"--name", "NAME", "a value that is checked,\nexplained on two lines",
+     [](std::string_view v) { seen.Values.emplace_back(v); },
+     [](std::string_view v) -> std::string { return v.empty() ? "is missing its name" : ""; }},
 };
-const ProgramDescription TestProgram{"prog", "A program.\n", "man 6 prog", TestOptions};
+const ProgramDescription TestProgram{"prog", "A program.\n", "prog", TestOptions, "More about it.\n"};
 
 struct Outcome {
   std::optional<int> status;
@@ -49,11 +52,15 @@ TEST(CommandLine, ValuesFollowTheOptionOrItsEqualsSign) {
   r = Read({"--file="});
   EXPECT_EQ(r.status, std::nullopt);
   EXPECT_EQ(seen.Values, (std::vector<std::string>{""}));
+  r = Read({"--name=x", "--name", "-h"});
+  EXPECT_EQ(r.status, std::nullopt);
+  EXPECT_EQ(seen.Values, (std::vector<std::string>{"x", "-h"}));
 }
 
 TEST(CommandLine, NothingIsAppliedWhenAnArgumentIsBad) {
   const std::vector<std::vector<const char*>> bad = {
-      {"--file"}, {"--flag=1"}, {"--flag", "x"}, {"-flag"}, {"--fil"}, {"--flag", "--other"}, {""}};
+      {"--file"}, {"--flag=1"}, {"--flag", "x"}, {"-flag"}, {"--fil"}, {"--flag", "--other"}, {""},
+      {"--flag", "--name="}, {"--name", "", "--flag"}, {"-H"}, {"-v"}};
   for (const auto& args : bad) {
     Outcome r = Read(args);
     EXPECT_EQ(r.status, 2) << args.back();
@@ -64,23 +71,34 @@ TEST(CommandLine, NothingIsAppliedWhenAnArgumentIsBad) {
 }
 
 TEST(CommandLine, HelpListsEveryOptionInOneColumn) {
-  Outcome r = Read({"--file", "x", "--help"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(seen.Values.empty());
-  EXPECT_EQ(r.output,
-            "Usage: prog [OPTION]...\n"
-            "A program.\n"
-            "\n"
-            "Options:\n"
-            "  --flag       a switch\n"
-            "  --file FILE  an option with a value\n"
-            "  --help       print this help and exit\n"
-            "  --version    print the version and exit\n"
-            "\n"
-            "Manual: man 6 prog\n");
-  r = Read({"--version"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.output, "Velmar 0.5\n");
+  const std::string help =
+      "Usage: prog [OPTION]...\n"
+      "A program.\n"
+      "\n"
+      "Options:\n"
+      "  --flag         a switch\n"
+      "  --file FILE    an option with a value\n"
+      "  --name NAME    a value that is checked,\n"
+      "                 explained on two lines\n"
+      "  -h, --help     print this help and exit\n"
+      "  -V, --version  print the version and exit\n"
+      "\n"
+      "More about it.\n"
+      "\n"
+      "Manual: man 6 prog (once installed)\n"
+      "        man ./man/prog.6 (before that, from the top of the source tree)\n";
+  for (const char* asked : {"--help", "-h"}) {
+    Outcome r = Read({"--file", "x", asked});
+    EXPECT_EQ(r.status, 0) << asked;
+    EXPECT_TRUE(seen.Values.empty()) << asked;
+    EXPECT_EQ(r.output, help) << asked;
+  }
+  for (const char* asked : {"--version", "-V"}) {
+    Outcome r = Read({asked, "--flag"});
+    EXPECT_EQ(r.status, 0) << asked;
+    EXPECT_EQ(seen.Flags, 0) << asked;
+    EXPECT_EQ(r.output, "Velmar 0.5\n") << asked;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that every dependency between the subsystem folders points down the
 # layers: core at the bottom; movegen and eval on core; search on those; the
-# console program (game, ui) on all of them; the UCI front-end on everything.
+# console program (game, ui) on all of them; the UCI front-end and the web
+# page's entry points (web) on everything below them, not on each other.
 # Each folder's #include lines may name only the folders listed for it.
 #
 #   tools/check_layers.sh [SOURCE_DIR]
@@ -16,8 +17,9 @@ declare -A allowed=(
   [game]="core movegen eval search game ui"
   [ui]="core movegen eval search game ui"
   [uci]="core movegen eval search game ui uci"
+  [web]="core movegen eval search game ui web"
 )
-folders="core movegen eval search game ui uci"
+folders="core movegen eval search game ui uci web"
 
 status=0
 for folder in $folders; do

@@ -15,6 +15,12 @@ namespace {
 constexpr int EdgeWeight = 24;
 constexpr int CornerWeight = 24;
 constexpr int KingWeight = 8;
+// Per pawn and rank advanced, against a lone king.
+constexpr int AdvanceWeight = 8;
+// A lone king against mating material is lost: reaching that ending is
+// worth more to the winning side than the positional terms it gives up,
+// so that it takes the last man of the other side when it can.
+constexpr int KnownWinBonus = 256;
 // Static values stay far from the mate scores.
 constexpr int ValueLimit = 30000;
 
@@ -39,45 +45,114 @@ Square KingSquare(Colour c) { return Pos.PieceSquares[PieceOf[King][c]].Highest(
 
 int CountOf(Piece p) { return Pos.PieceSquares[p].Count(); }
 
-}  // namespace
-
-int BasicMateTerm() {
+// The side against a lone king; false when neither or both kings are alone.
+bool AgainstLoneKing(Colour& strong) {
   const int whiteMen = Pos.ColourSquares[White].Count();
   const int blackMen = Pos.ColourSquares[Black].Count();
-  if (whiteMen != 1 && blackMen != 1) return 0;
-  if (whiteMen == blackMen) return 0;  // two bare kings
-  const Colour strong = whiteMen == 1 ? Black : White;
+  if ((whiteMen == 1) == (blackMen == 1)) return false;
+  strong = whiteMen == 1 ? Black : White;
+  return true;
+}
+
+// The pieces of the side against the lone king that decide the mate.
+struct MatingPieces {
+  bool Heavy;  // a queen or a rook
+  bool DarkBishop, LightBishop;
+  int Minors, Knights;
+};
+
+MatingPieces PiecesOf(Colour strong) {
   const SquareSet bishops = Pos.PieceSquares[PieceOf[Bishop][strong]];
   const int knights = CountOf(PieceOf[Knight][strong]);
-  const bool darkBishop = !(bishops & SquareSet(DarkSquares)).Empty();
-  const bool lightBishop = !(bishops - SquareSet(DarkSquares)).Empty();
-  const bool heavy = CountOf(PieceOf[Queen][strong]) + CountOf(PieceOf[Rook][strong]) > 0;
-  const bool bothBishops = darkBishop && lightBishop;
-  const bool bishopAndKnight = (darkBishop || lightBishop) && knights > 0;
-  if (!heavy && !bothBishops && !bishopAndKnight && bishops.Count() + knights < 3) return 0;
+  return {CountOf(PieceOf[Queen][strong]) + CountOf(PieceOf[Rook][strong]) > 0,
+          !(bishops & SquareSet(DarkSquares)).Empty(), !(bishops - SquareSet(DarkSquares)).Empty(),
+          bishops.Count() + knights, knights};
+}
 
+// What mates a lone king by force: a queen or rook, both bishops, bishop
+// and knight, or three minor pieces.
+bool CanMate(const MatingPieces& m) {
+  return m.Heavy || (m.DarkBishop && m.LightBishop) || ((m.DarkBishop || m.LightBishop) && m.Knights > 0) ||
+         m.Minors >= 3;
+}
+
+int MateTerm(Colour strong, const MatingPieces& m) {
   const Square lone = KingSquare(OtherColour[strong]);
   const Square own = KingSquare(strong);
   int term = EdgeWeight * CentreDistance(lone) + KingWeight * (7 - KingDistance(lone, own));
-  if (!heavy && !bothBishops && bishopAndKnight && darkBishop != lightBishop) {
+  if (!m.Heavy && m.Knights > 0 && m.DarkBishop != m.LightBishop) {
     // The mate needs a corner that the bishop covers.
-    const Square a = darkBishop ? 0 : 56;   // a1 or a8
-    const Square b = darkBishop ? 63 : 7;   // h8 or h1
+    const Square a = m.DarkBishop ? 0 : 56;   // a1 or a8
+    const Square b = m.DarkBishop ? 63 : 7;   // h8 or h1
     const int corner = KingDistance(lone, a) < KingDistance(lone, b) ? KingDistance(lone, a) : KingDistance(lone, b);
     term += CornerWeight * (7 - corner);
   }
+  return term;
+}
+
+// The pawns advance, and the own king goes to the square in front of the
+// leading one: the way to escort it past the lone king.
+int PawnTerm(Colour strong) {
+  SquareSet pawns = Pos.PieceSquares[PieceOf[Pawn][strong]];
+  int advance = 0;
+  int leadingRanks = -1;
+  Square leading = 0;
+  Square s;
+  while (TakeHighest(pawns, s)) {
+    const int ranks = strong == White ? SquareRank[s] - 1 : 6 - SquareRank[s];
+    advance += ranks;
+    if (ranks > leadingRanks) {
+      leadingRanks = ranks;
+      leading = s;
+    }
+  }
+  // A pawn stands below its last rank, so the square in front is on the board.
+  const Square front = strong == White ? leading + 8 : leading - 8;
+  return AdvanceWeight * advance + KingWeight * (7 - KingDistance(KingSquare(strong), front));
+}
+
+}  // namespace
+
+int BasicMateTerm() {
+  Colour strong = White;
+  if (!AgainstLoneKing(strong)) return 0;
+  const MatingPieces pieces = PiecesOf(strong);
+  if (!CanMate(pieces)) return 0;
+  const int term = MateTerm(strong, pieces);
+  return strong == White ? term : -term;
+}
+
+int PawnsAgainstKingTerm() {
+  Colour strong = White;
+  if (!AgainstLoneKing(strong) || CanMate(PiecesOf(strong))) return 0;
+  if (Pos.PieceSquares[PieceOf[Pawn][strong]].Empty()) return 0;
+  const int term = PawnTerm(strong);
   return strong == White ? term : -term;
 }
 
 void AddBasicMateTerm() {
-  const int term = BasicMateTerm();
-  if (term == 0) return;
+  Colour strong = White;
+  if (!AgainstLoneKing(strong)) return;
+  int& value = Stack.MoveValues[SearchData.PlyMove[Pos.Ply]];
+  const MatingPieces pieces = PiecesOf(strong);
+  int term = 0;
+  if (CanMate(pieces)) {
+    term = MateTerm(strong, pieces) + KnownWinBonus;
+  } else if (!Pos.PieceSquares[PieceOf[Pawn][strong]].Empty()) {
+    term = PawnTerm(strong);
+  } else {
+    // A minor piece or two knights cannot force mate: a draw.
+    value = 0;
+    return;
+  }
   // The positional terms of the evaluation pull the other way here (the
   // sanctuary keeps the own king in its corner): the value is the material
-  // and the term alone.
-  const int white = Plies.PlyMaterial[Pos.Ply] + term;
+  // and the term alone. The material counts in full, not capped as in the
+  // evaluation, so that a queen is worth more than the corner a bishop
+  // needs (the capped sum would promote a pawn to a bishop beside a knight).
+  const int white = Pos.MaterialBalance + (strong == White ? term : -term);
   const int v = Pos.SideToMove == White ? white : -white;
-  Stack.MoveValues[SearchData.PlyMove[Pos.Ply]] = v > ValueLimit ? ValueLimit : (v < -ValueLimit ? -ValueLimit : v);
+  value = v > ValueLimit ? ValueLimit : (v < -ValueLimit ? -ValueLimit : v);
 }
 
 }  // namespace velmar::uci

@@ -1,9 +1,10 @@
-// Knowledge of the basic mates for velmar-uci's searches: with a lone king
-// against mating material, the search on its own finds no progress within
-// its horizon and shuffles until the fifty-move rule. After the static
-// evaluation, a term takes the place of the positional ones: it rewards
-// driving the lone king to the edge (to a corner of the bishop's colour with
-// bishop and knight) and bringing the other king near.
+// Knowledge of the basic endings for velmar-uci's searches: with a lone king
+// against mating material, or against pawns, the search on its own finds no
+// progress within its horizon and shuffles until the fifty-move rule. After
+// the static evaluation, a term takes the place of the positional ones: it
+// rewards driving the lone king to the edge (to a corner of the bishop's
+// colour with bishop and knight) and bringing the other king near, or, with
+// pawns, advancing them with the king beside the leading one.
 #pragma once
 
 namespace velmar::uci {
@@ -12,9 +13,17 @@ namespace velmar::uci {
 // mating material; 0 when the position is not such an ending.
 int BasicMateTerm();
 
+// The term for the side with pawns and no mating material against a lone
+// king (other pieces beside the pawns may be there); 0 when the position is
+// not such an ending.
+int PawnsAgainstKingTerm();
+
 // The hook after EVALU8: in such an ending, the value just stored for the
 // node at Pos.Ply becomes the material balance plus the term, from the side
-// to move's point of view.
+// to move's point of view; against mating material a bonus is added, so
+// that taking the last man of the other side is worth what it gives up. A
+// minor piece or two knights (without pawns) against a lone king is a draw:
+// the value becomes 0.
 void AddBasicMateTerm();
 
 }  // namespace velmar::uci

@@ -8,7 +8,7 @@ const velmar::ProgramDescription UciProgram{
     "Velmar 0.5 as a chess engine for chess interfaces and match runners that speak\n"
     "the Universal Chess Interface (UCI). It reads UCI commands from standard input\n"
     "and answers on standard output.\n",
-    "man 6 velmar-uci",
+    "velmar-uci",
     {},
 };
 

@@ -1,5 +1,6 @@
 #include "uci/options.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -98,6 +99,28 @@ std::optional<std::int64_t> SpinValue(std::string_view name, const std::optional
   return number;
 }
 
+// Interfaces send the ends of their own scales for the weakest and the
+// strongest play: a rating beyond the measured range is taken as its
+// nearest end, and said so.
+void SetElo(const std::optional<std::string>& value) {
+  if (!value) {
+    SendInfo("setoption " + std::string(EloName) + " needs: value <number>");
+    return;
+  }
+  const std::optional<std::int64_t> elo = ParseInteger(*value);
+  if (!elo) {
+    SendInfo("value of " + std::string(EloName) + " must be a number; unchanged");
+    return;
+  }
+  const std::int64_t taken = std::clamp<std::int64_t>(*elo, MinCalibratedElo, MaxCalibratedElo);
+  if (taken != *elo) {
+    SendInfo(std::string(EloName) + " " + std::to_string(*elo) + " is " + (taken > *elo ? "below" : "above") +
+             " the measured range " + std::to_string(MinCalibratedElo) + " to " + std::to_string(MaxCalibratedElo) +
+             "; taken as " + std::to_string(taken));
+  }
+  Options.Elo = static_cast<int>(taken);
+}
+
 }  // namespace
 
 void ResetOptions() { Options = FrontEndOptions{}; }
@@ -139,9 +162,7 @@ void SetOption(const std::vector<std::string_view>& tokens) {
     return;
   }
   if (name == Lower(EloName)) {
-    if (const auto elo = SpinValue(EloName, value, MinCalibratedElo, MaxCalibratedElo)) {
-      Options.Elo = static_cast<int>(*elo);
-    }
+    SetElo(value);
     return;
   }
   for (int i = 0; i < VariableCount; ++i) {

@@ -174,7 +174,7 @@ bool HandleLine(std::string_view line) {
     if (!PositionProblem().empty()) {
       // Every go is answered, even without a position to search.
       SendInfo("no position to search: " + PositionProblem());
-      SendLine("bestmove 0000");
+      AnswerWithoutSearch(request);
     } else {
       StartSearch(request);
     }

@@ -17,7 +17,7 @@
 #include "search/draws.h"
 #include "search/limits.h"
 #include "search/search.h"
-#include "uci/basic_mates.h"
+#include "uci/evaluation.h"
 #include "uci/options.h"
 #include "uci/output.h"
 #include "uci/position.h"
@@ -210,6 +210,15 @@ void RunSearch() {
   SendLine(answer);
 }
 
+// The worker of a go without a position: it only waits for its answer.
+void WaitThenAnswerNoMove() {
+  {
+    std::unique_lock<std::mutex> lock(Control.WaitLock);
+    Control.Wake.wait(lock, MayAnswer);
+  }
+  SendLine("bestmove 0000");
+}
+
 void RequestStop() {
   {
     std::lock_guard<std::mutex> lock(Control.WaitLock);
@@ -246,6 +255,21 @@ void PonderHit() {
   Control.Wake.notify_all();
 }
 
+void AnswerWithoutSearch(const GoRequest& request) {
+  if (!request.Ponder && !request.Infinite) {
+    SendLine("bestmove 0000");
+    return;
+  }
+  Control.Request = request;
+  Control.PonderHitSeen.store(false);
+  // No walk at all: the one to wait for is over.
+  Control.IterationsDone.store(0);
+  Control.WalkOver.store(true);
+  ClearSearchLimits();
+  Control.Running = true;
+  Control.Worker = std::thread(WaitThenAnswerNoMove);
+}
+
 int IterationsCompleted() { return Control.IterationsDone.load(); }
 
 bool WalkEnded() { return Control.WalkOver.load(); }
@@ -275,7 +299,7 @@ void StartSearch(const GoRequest& request) {
   // The game's history makes repetitions and the fifty-move rule count.
   BeginDrawWatch(GameHistory.Keys, GameHistory.Count, GameHistory.Clock);
   Limits.ScoreDraws = true;
-  Limits.AfterEvaluation = AddBasicMateTerm;
+  Limits.AfterEvaluation = AdjustEvaluation;
   Control.MovesAtStart = Pos.MovesMadeUncapped;
   if (request.Ponder) {
     // Until ponderhit only the strength limit holds.

@@ -11,6 +11,11 @@ namespace velmar::uci {
 // the game position.
 void StartSearch(const GoRequest& request);
 
+// A `go` for which there is no position to search: answers `bestmove 0000`
+// when a search of the same request would answer, at once unless it ponders
+// or is infinite (then at ponderhit or stop, as a search that ends early).
+void AnswerWithoutSearch(const GoRequest& request);
+
 // `ponderhit`: a pondering search goes on under the limits of its `go`,
 // counted from now. Ignored when no search is pondering.
 void PonderHit();

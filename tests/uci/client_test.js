@@ -211,6 +211,13 @@ test('setoption changes the search; bad values are refused', async engine => {
   // A plain go uses FNODEL: with 500 the last iteration starts below 500 moves made.
   assert.ok(result.info.filter(i => i.depth).length >= 1)
   await engine.setoption('FNODEL', '25000')
+  // GUIs send the ends of their own rating scales: taken as the ends of ours.
+  const elo = engine.options.get('UCI_Elo')
+  lines = await converse(engine, ['setoption name UCI_Elo value 800', 'setoption name UCI_Elo value 2500'])
+  assert.deepEqual(lines, [
+    `info string UCI_Elo 800 is below the measured range ${elo.min} to ${elo.max}; taken as ${elo.min}`,
+    `info string UCI_Elo 2500 is above the measured range ${elo.min} to ${elo.max}; taken as ${elo.max}`,
+    'readyok'])
   // A name with blanks is echoed whole.
   lines = await converse(engine, ['setoption name Move Overhead value 10'])
   assert.deepEqual(lines, ['info string no such option: Move Overhead', 'readyok'])
@@ -258,6 +265,40 @@ test('a bad FEN leaves no position: bestmove 0000 until a usable one', async eng
   await engine.position(fen)
   const result = await engine.go({ depth: 2 })
   checkLines(fen.replace('HAha', 'KQkq'), [], result)
+})
+
+test('go ponder or infinite without a position: bestmove 0000 only after ponderhit or stop', async engine => {
+  const empty = ['position fen 8/8/8/8/8/8/8/8 w - - 0 1', 'bad FEN (each side needs exactly one king)']
+  const trailing = ['position startpos foo', 'expected moves after the position, found foo']
+  const cases = [
+    [empty, 'go ponder', [], 'ponderhit'],
+    [trailing, 'go ponder wtime 100 btime 100', [], 'stop'],
+    [trailing, 'go infinite', ['ponderhit'], 'stop'],
+    [empty, 'go ponder infinite', ['ponderhit'], 'stop'],
+  ]
+  for (const [[position, reason], go, meanwhile, end] of cases) {
+    // The reason comes at once; readyok after it shows that no bestmove came.
+    const lines = await converse(engine, [position, go, ...meanwhile])
+    assert.deepEqual(lines, [`info string ${reason}; no position until a usable one`,
+      `info string no position to search: ${reason}`, 'readyok'], `${position} ${go}`)
+    engine.write(end)
+    assert.deepEqual(await untilThenQuiet(engine, line => line.startsWith('bestmove')), ['bestmove 0000'], `${go} ${end}`)
+  }
+})
+
+test('go nodes: no iteration is reported past the limit', async engine => {
+  // Each of these limits used to complete the third iteration at 10600.
+  const moves = ('e2e3 b7b6 f2f3 e7e5 g1e2 d7d5 e1f2 c7c5 f2g1 b8c6 d2d3 a7a6 e3e4 f8e7 b1c3 d5d4 c3d5 c8e6 c2c4 ' +
+    'f7f5 c1d2 g8f6 d1a4 e6d5 c4d5 b6b5 a4b3 c6b8 f3f4 e5f4 e4e5 f6d5 e2f4 d5f4 d2f4 g7g5 f4d2 b8c6 b3e6 d8d7 ' +
+    'e6d7 e8d7 g2g4 c6e5').split(' ')
+  await engine.position('startpos', moves)
+  for (let nodes = 10583; nodes <= 10599; nodes++) {
+    const result = await engine.go({ nodes })
+    const counts = result.info.filter(i => i.nodes !== undefined).map(i => i.nodes)
+    assert.ok(counts.length >= 1, `go nodes ${nodes}: no info line`)
+    assert.ok(counts.every(n => n <= nodes), `go nodes ${nodes}: ${counts.join(' ')}`)
+    checkLines('startpos', moves, result)
+  }
 })
 
 // Sends a go ponder and waits until the engine's own reports show it has
@@ -404,12 +445,14 @@ test('a short game under mixed limits: every bestmove legal', async engine => {
 
 // Plays a game from `fen` until it is over (or `maxPlies`): velmar-uci moves
 // for the side to move first, and for the other side too unless `defend`
-// chooses that side's moves. Returns the chess.js game and the moves.
+// chooses that side's moves. Returns the chess.js game, the moves, and the
+// highest fifty-move count (in plies) the game reached.
 async function playOut(engine, fen, maxPlies, defend) {
   await engine.ucinewgame()
   const game = new Chess(fen)
   const attacker = game.turn()
   const moves = []
+  let highestClock = 0
   while (!game.isGameOver() && moves.length < maxPlies) {
     let move
     if (defend && game.turn() !== attacker) {
@@ -421,8 +464,9 @@ async function playOut(engine, fen, maxPlies, defend) {
       playChecked(game, move)
     }
     moves.push(move)
+    highestClock = Math.max(highestClock, Number(game.fen().split(' ')[4]))
   }
-  return { game, moves, attacker }
+  return { game, moves, attacker, highestClock }
 }
 
 function outcome(game) {
@@ -444,20 +488,41 @@ function centralKing(game) {
   return moves[0].from + moves[0].to
 }
 
+// Plays each case out; it must end in the attacker's checkmate within its
+// bound, with the fifty-move count never above `maxClock`.
+async function checkMates(engine, cases) {
+  for (const { fen, defend, maxPlies = 100, maxClock = 100 } of cases) {
+    const { game, moves, attacker, highestClock } = await playOut(engine, fen, maxPlies, defend)
+    const played = `${fen}: ${outcome(game)} after ${moves.length} plies: ${moves.join(' ')}`
+    assert.equal(outcome(game), 'checkmate', played)
+    assert.notEqual(game.turn(), attacker, `${fen}: the wrong side was mated`)
+    assert.ok(highestClock <= maxClock, `fifty-move count ${highestClock}; ${played}`)
+  }
+}
+
 test('won endings end in mate, not in a repetition or the fifty-move rule', async engine => {
-  const cases = [
+  await checkMates(engine, [
     // velmar-uci on both sides, at the default budget.
     { fen: '8/8/8/4k3/8/8/8/3QK3 w - - 0 1' },
     { fen: '6k1/8/8/8/8/2N5/PP6/3QK3 w - - 0 1' },
     // Against a king that clings to the centre.
     { fen: '8/8/8/4k3/8/8/8/R3K3 w - - 0 1', defend: centralKing },
     { fen: '3qk3/8/8/8/8/4K3/8/8 b - - 0 1', defend: centralKing },
-  ]
-  for (const { fen, defend } of cases) {
-    const { game, moves, attacker } = await playOut(engine, fen, 100, defend)
-    assert.equal(outcome(game), 'checkmate', `${fen}: ${outcome(game)} after ${moves.length} plies: ${moves.join(' ')}`)
-    assert.notEqual(game.turn(), attacker, `${fen}: the wrong side was mated`)
-  }
+  ])
+})
+
+test('won endings mate long before the fifty-move rule would force progress', async engine => {
+  // These waited for the fifty-move count to reach 96 to 99 before a pawn
+  // move or the capture: now they mate within the bound, and the count
+  // stays far below the rule's hundred.
+  await checkMates(engine, [
+    // Knight and rook pawns against a lone king.
+    { fen: '8/5k2/8/8/8/8/6PP/2K5 w - - 0 1', maxPlies: 60, maxClock: 39 },
+    { fen: '8/5k2/8/8/8/8/6PP/2K5 w - - 0 1', defend: centralKing, maxPlies: 60, maxClock: 39 },
+    // Queen and rook against king and a pawn that the rook blocks.
+    { fen: '8/8/8/8/8/1k6/p7/R3K2Q w - - 0 1', maxPlies: 30, maxClock: 39 },
+    { fen: '8/8/8/8/8/1k6/p7/R3K2Q w - - 0 1', defend: centralKing, maxPlies: 30, maxClock: 39 },
+  ])
 })
 
 async function main() {

@@ -1,7 +1,9 @@
 // The game history that `position` collects for the draw rules, and the
-// draws and basic mates in velmar-uci's searches.
+// draws, the basic endings and the fade towards the draw in velmar-uci's
+// searches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "core/position.h"
 #include "search/draws.h"
 #include "uci/basic_mates.h"
+#include "uci/evaluation.h"
 #include "uci/position.h"
 #include "uci/uci.h"
 
@@ -130,6 +133,134 @@ TEST(UciBasicMates, TermDrivesTheLoneKingAndBringsTheOtherNear) {
   EXPECT_GT(termOf("4k3/8/4K3/8/8/8/8/3Q4 w - - 0 1"), termOf("4k3/8/8/8/8/8/8/3QK3 w - - 0 1"));
   // With bishop and knight, the corner of the bishop's colour.
   EXPECT_GT(termOf("7k/8/8/8/8/8/8/2B1KN2 w - - 0 1"), termOf("k7/8/8/8/8/8/8/2B1KN2 w - - 0 1"));
+}
+
+TEST(UciBasicMates, PawnsAdvanceWithTheKingBesideTheLeadingOne) {
+  struct Case {
+    const char* fen;
+    int sign;  // of the term: + White has the pawns, - Black, 0 not such an ending
+  };
+  const Case cases[] = {
+      {"8/5k2/8/8/8/8/6PP/2K5 w - - 0 1", 1},  {"2k5/pp6/8/8/8/8/8/6K1 b - - 0 1", -1},
+      // Other pieces beside the pawns, as long as they cannot mate alone.
+      {"8/8/8/3k4/8/8/7P/2N1K3 w - - 0 1", 1}, {"8/8/8/3k4/8/8/1P6/3BK3 b - - 0 1", 1},
+      // Mating material (the mate term), no pawns, no lone king.
+      {"8/8/8/3k4/8/8/7P/3QK3 w - - 0 1", 0},  {"8/8/8/3k4/8/8/8/2N1K3 w - - 0 1", 0},
+      {"8/8/8/3k4/7p/8/7P/4K3 w - - 0 1", 0},
+  };
+  InitUci();
+  const auto termOf = [](const char* fen) {
+    std::string error;
+    EXPECT_TRUE(ReadFen(fen, error)) << error;
+    RebuildPosition();
+    return PawnsAgainstKingTerm();
+  };
+  for (const Case& c : cases) {
+    const int term = termOf(c.fen);
+    EXPECT_EQ(term > 0 ? 1 : (term < 0 ? -1 : 0), c.sign) << c.fen;
+  }
+  // A pawn further on, and the king nearer the square in front of the leading pawn.
+  EXPECT_GT(termOf("8/5k2/8/8/8/7P/6P1/2K5 w - - 0 1"), termOf("8/5k2/8/8/8/8/6PP/2K5 w - - 0 1"));
+  EXPECT_GT(termOf("8/5k2/8/8/8/8/5KPP/8 w - - 0 1"), termOf("8/5k2/8/8/8/8/6PP/2K5 w - - 0 1"));
+  EXPECT_GT(termOf("8/5k2/8/6KP/6P1/8/8/8 w - - 0 1"), termOf("8/5k2/8/7P/6P1/8/8/6K1 w - - 0 1"));
+}
+
+// The last iteration's score and the move chosen, with the default budget.
+TEST(UciBasicMates, EndingsAreValuedByWhatTheyLeadTo) {
+  // A lone minor piece cannot mate: a draw, whatever the material.
+  for (const char* fen : {"8/8/8/4k3/8/8/8/4KN2 w - - 0 1", "8/8/8/4k3/8/8/2b5/4K3 b - - 0 1",
+                          "8/8/8/4k3/8/8/8/1N2KN2 w - - 0 1"}) {
+    const std::string out = Session(std::string("position fen ") + fen + "\ngo\n");
+    EXPECT_NE(LastDepthLine(out).find(" score cp 0 "), std::string::npos) << fen << "\n" << out;
+  }
+  // A queen beside the knight, not the bishop whose corner the mate term
+  // rewards.
+  const std::string out = Session("position fen 8/KP6/2k5/8/8/7N/8/8 w - - 3 13\ngo\n");
+  EXPECT_EQ(BestMove(out), "b7b8q") << out;
+}
+
+TEST(UciFade, ValuesFadeFromTheTwentiethPlyToTheDrawAtTheHundredth) {
+  struct Case {
+    int value, clock, faded;
+  };
+  const Case cases[] = {
+      {100, 0, 100},        {100, 20, 100},  {100, 21, 98},       {-100, 21, -98},  {100, 60, 50},
+      {-100, 60, -50},      {100, 99, 1},    {100, 100, 0},       {-100, 180, 0},   {32767, 21, 32357},
+      {-32767, 99, -409},   {0, 50, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FadedValue(c.value, c.clock), c.faded) << c.value << " at " << c.clock;
+}
+
+// The score of the same won position falls as its fifty-move count from
+// the FEN grows, and stays a win.
+TEST(UciFade, TheSearchScoresByTheGamesCount) {
+  int last = 1 << 30;
+  for (const char* clock : {"0", "40", "70", "95"}) {
+    const std::string out =
+        Session(std::string("position fen 8/8/8/4k3/8/8/8/3QK3 w - - ") + clock + " 1\ngo depth 3\n");
+    const std::string line = LastDepthLine(out);
+    const std::size_t at = line.find(" score cp ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const int score = std::stoi(line.substr(at + 10));
+    EXPECT_GT(score, 0) << clock;
+    EXPECT_LT(score, last) << clock << "\n" << out;
+    last = score;
+  }
+}
+
+// velmar-uci on both sides from `fen`, with the default budget, until the
+// side to move has no legal move or `maxPlies` moves have been played.
+struct Playout {
+  int plies = 0;
+  bool mate = false;
+  int highestClock = 0;  // the fifty-move count, at its highest in the game
+  std::string moves;
+};
+Playout PlayOut(const std::string& fen, int maxPlies) {
+  Playout game;
+  std::string output;
+  UseMemoryIo("", &output);
+  InitUci();
+  for (;;) {
+    HandleLine("position fen " + fen + (game.moves.empty() ? "" : " moves" + game.moves));
+    game.highestClock = std::max(game.highestClock, GameHistory.Clock);
+    output.clear();
+    HandleLine("go");
+    AwaitBestMove();
+    const std::string move = BestMove(output);
+    if (move == "0000") {
+      game.mate = output.find("info depth 0 score mate 0\n") != std::string::npos;
+      break;
+    }
+    if (game.plies == maxPlies) break;
+    game.moves += " " + move;
+    ++game.plies;
+  }
+  HandleLine("quit");
+  RestoreStandardIo();
+  return game;
+}
+
+// Won endings that were drawn out until the fifty-move rule forced a pawn
+// move or a capture at the count of 96 to 99: now each is mated within the
+// bound, and the count never comes near the rule.
+TEST(UciWonEndings, MateComesLongBeforeTheFiftyMoveRule) {
+  struct Case {
+    const char* fen;
+    int maxPlies;
+  };
+  const Case cases[] = {
+      // Knight and rook pawns against a lone king.
+      {"8/5k2/8/8/8/8/6PP/2K5 w - - 0 1", 60},
+      // Queen and rook against king and a pawn that the rook blocks.
+      {"8/8/8/8/8/1k6/p7/R3K2Q w - - 0 1", 30},
+  };
+  for (const Case& c : cases) {
+    const Playout game = PlayOut(c.fen, c.maxPlies);
+    EXPECT_TRUE(game.mate) << c.fen << ": " << game.plies << " plies:" << game.moves;
+    EXPECT_EQ(game.plies % 2, 1) << c.fen << ": the wrong side was mated:" << game.moves;
+    EXPECT_LT(game.highestClock, 40) << c.fen << ":" << game.moves;
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/position.h"
 #include "eval/variables.h"
 #include "search/limits.h"
+#include "uci/options.h"
 #include "uci/search_thread.h"
 #include "uci/strength.h"
 #include "uci/text.h"
@@ -360,6 +361,39 @@ TEST(UciSession, AnUnusablePositionIsNeverSearched) {
   }
 }
 
+// Without a position a pondering or infinite go still answers only at
+// ponderhit or stop (or at the end of input), after the reason. The input
+// is read in order, so a readyok before the bestmove shows that the answer
+// waited.
+TEST(UciSession, NoPositionPonderAndInfiniteStillWait) {
+  struct Case {
+    const char* position;
+    const char* reason;
+    const char* lines;  // after the go, up to the line that lets it answer
+  };
+  const char* const noKings = "position fen 8/8/8/8/8/8/8/8 w - - 0 1";
+  const char* const noKingsReason = "bad FEN (each side needs exactly one king)";
+  const char* const trailing = "position startpos foo";
+  const char* const trailingReason = "expected moves after the position, found foo";
+  const Case cases[] = {
+      {noKings, noKingsReason, "go ponder\nisready\nponderhit\n"},
+      {trailing, trailingReason, "go ponder wtime 100 btime 100\nisready\nstop\n"},
+      {trailing, trailingReason, "go infinite\nisready\nstop\n"},
+      {noKings, noKingsReason, "go infinite\nponderhit\nisready\nstop\n"},
+      {trailing, trailingReason, "go ponder infinite\nponderhit\nisready\nstop\n"},
+      // The end of input, and a command that changes the position.
+      {noKings, noKingsReason, "go infinite\nisready\n"},
+      {trailing, trailingReason, "go ponder\nisready\nucinewgame\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = RawSession(std::string(c.position) + "\n" + c.lines);
+    const std::string reason = c.reason;
+    EXPECT_EQ(out, "info string " + reason + "; no position until a usable one\ninfo string no position to search: " +
+                       reason + "\nreadyok\nbestmove 0000\n")
+        << c.lines;
+  }
+}
+
 TEST(UciSession, MateInOneAndNoLegalMove) {
   std::string out = Session("position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\ngo depth 2\n");
   const std::vector<std::string> iterations = IterationLines(out);
@@ -588,6 +622,26 @@ TEST(UciSession, DepthAndNodeLimits) {
   }
 }
 
+// In this position the third iteration ends with a node in check that
+// rejects its last eighteen moves, all illegal, after the last node entered
+// at 10,582 moves made: the iteration ends at 10,600.
+TEST(UciSession, NoIterationEndsPastTheNodeLimit) {
+  const std::string position =
+      "position startpos moves e2e3 b7b6 f2f3 e7e5 g1e2 d7d5 e1f2 c7c5 f2g1 b8c6 d2d3 a7a6 e3e4 f8e7 b1c3 d5d4 "
+      "c3d5 c8e6 c2c4 f7f5 c1d2 g8f6 d1a4 e6d5 c4d5 b6b5 a4b3 c6b8 f3f4 e5f4 e4e5 f6d5 e2f4 d5f4 d2f4 g7g5 f4d2 "
+      "b8c6 b3e6 d8d7 e6d7 e8d7 g2g4 c6e5\n";
+  for (int nodes = 10583; nodes <= 10600; ++nodes) {
+    const std::string out = Session(position + "go nodes " + std::to_string(nodes) + "\n");
+    const std::vector<std::string> iterations = IterationLines(out);
+    ASSERT_FALSE(iterations.empty()) << out;
+    for (const std::string& line : iterations) EXPECT_LE(std::stoll(Field(line, "nodes")), nodes) << line;
+    // Ending exactly at the limit is within it.
+    EXPECT_EQ(Field(iterations.back(), "depth"), nodes == 10600 ? "3" : "2") << nodes << "\n" << out;
+    EXPECT_TRUE(StartsWith(LastLine(out), "bestmove ")) << out;
+    EXPECT_NE(LastLine(out), "bestmove 0000");
+  }
+}
+
 TEST(UciSession, DebugShowsCutIterations) {
   // The third iteration of the start position takes some 5900 moves.
   const std::string go = "go nodes 3000\n";
@@ -640,6 +694,36 @@ TEST(UciSession, LimitedStrengthKeepsToTheCalibratedBudget) {
             normal);
 }
 
+// Interfaces send the ends of their own scales: beyond the measured range
+// the level is the nearest end of it, with a word on it; a value that is no
+// number leaves the level as it was.
+TEST(UciSession, EloBeyondTheRangeIsTakenAsTheNearestEnd) {
+  const std::string range = " the measured range " + std::to_string(MinCalibratedElo) + " to " +
+                            std::to_string(MaxCalibratedElo) + "; taken as ";
+  struct Case {
+    std::string elo;
+    int level;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {"800", MinCalibratedElo, "info string UCI_Elo 800 is below" + range + std::to_string(MinCalibratedElo) + "\n"},
+      {"2500", MaxCalibratedElo, "info string UCI_Elo 2500 is above" + range + std::to_string(MaxCalibratedElo) + "\n"},
+      {"-3000000000", MinCalibratedElo,
+       "info string UCI_Elo -3000000000 is below" + range + std::to_string(MinCalibratedElo) + "\n"},
+      {std::to_string(MinCalibratedElo), MinCalibratedElo, ""},
+      {std::to_string(MaxCalibratedElo), MaxCalibratedElo, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string out =
+        Session("setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value " + c.elo + "\n");
+    EXPECT_EQ(out, c.answer) << c.elo;
+    EXPECT_EQ(StrengthBudget(), NodeBudgetForElo(c.level)) << c.elo;
+  }
+  Session("setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value 2500\n"
+          "setoption name UCI_Elo value 1e3\n");
+  EXPECT_EQ(StrengthBudget(), NodeBudgetForElo(MaxCalibratedElo));
+}
+
 TEST(UciSession, BadCommandsGetInfoStrings) {
   struct Case {
     const char* command;
@@ -656,7 +740,8 @@ TEST(UciSession, BadCommandsGetInfoStrings) {
       {"setoption FWROOK 3", "setoption needs: name <option> value <number>"},
       {"setoption name value 3", "setoption needs: name <option> value <number>"},
       {"setoption name Ponder value yes", "value of Ponder must be true or false; unchanged"},
-      {"setoption name UCI_Elo value 100", "value of UCI_Elo must be a number from "},
+      {"setoption name UCI_Elo value many", "value of UCI_Elo must be a number; unchanged"},
+      {"setoption name UCI_Elo", "setoption UCI_Elo needs: value <number>"},
       {"debug maybe", "debug needs: on or off"},
       {"position startpos moves e2e4 e7e5x", "malformed move e7e5x"},
       {"position startpos moves e2e5", "illegal move e2e5"},

@@ -1,0 +1,221 @@
+// The web page's helpers (web/page.cpp): the typed text of every move reads
+// back as that move, set-up statements rebuild the position in the program,
+// and PGN games are read into the position they reach.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/fen.h"
+#include "core/io.h"
+#include "core/position.h"
+#include "game/game.h"
+#include "game/pgn.h"
+#include "movegen/movegen.h"
+#include "web/page.h"
+
+namespace velmar {
+namespace {
+
+class WebPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override { InitTables(); }
+
+  static void Load(const std::string& fen) {
+    std::string error;
+    ASSERT_TRUE(ReadFen(fen, error)) << error;
+  }
+
+  static std::vector<MoveRecord> Legal() {
+    ListRootMoves();
+    std::vector<MoveRecord> legal;
+    for (int i = 2; i < Stack.MoveStackTop; ++i) {
+      if (!Stack.MoveRecords[i].Illegal) legal.push_back(Stack.MoveRecords[i]);
+    }
+    return legal;
+  }
+
+  static std::string TypedFor(const std::string& coordinate) {
+    for (const MoveRecord m : Legal()) {
+      if (CoordinateMove(m) == coordinate) return TypedMoveText(m);
+    }
+    return "(no such move)";
+  }
+
+  // Every legal move has a typed text (TypedMoveText reads each back).
+  static void ExpectAllMovesTyped(const std::string& where) {
+    for (const MoveRecord m : Legal()) {
+      EXPECT_FALSE(TypedMoveText(m).empty()) << CoordinateMove(m) << " in " << where;
+    }
+  }
+};
+
+TEST_F(WebPageTest, TypedTextIsTheAnnouncementInTheReadersSpelling) {
+  struct Case {
+    const char* Fen;
+    const char* Move;
+    const char* Typed;
+  };
+  // clang-format off
+  const Case cases[] = {
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2e4", "P-K4"},
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "g1f3", "N-KB3"},
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1", "g8f6", "N-KB3"},
+    // Rows 37 to 43 fit h1-d1 too; the announcement's * is typed X.
+    {"4k3/8/8/8/8/8/8/R6R w - - 0 1", "a1d1", "R/QR-Q1"},
+    {"4k3/8/8/3p4/2P1P3/8/8/4K3 w - - 0 1", "e4d5", "P/KXP"},
+    {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", "PXP"},
+    {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7b8n", "P-N8=N"},
+    {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1c1", "O-O-O"},
+    // Queens on a1, a4, h4 and h1: the announcement's full square QQ4
+    // would read as the Q file alone, so it is typed Q4.
+    {"7k/8/8/8/Q6Q/8/8/Q3K2Q w - - 0 1", "a4d4", "Q/QR4-Q4"},
+    {"7k/8/8/8/Q6Q/8/8/Q3K2Q w - - 0 1", "h4e4", "Q/KR4-K4"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Fen);
+    Load(c.Fen);
+    const std::string typed = TypedFor(c.Move);
+    if (*c.Typed != '\0') {
+      EXPECT_EQ(typed, c.Typed) << c.Move;
+    }
+    EXPECT_FALSE(typed.empty()) << c.Move;
+    EXPECT_EQ(typed.find('*'), std::string::npos);
+  }
+}
+
+// Positions crowded with pieces of one kind force the longest forms.
+TEST_F(WebPageTest, EveryMoveOfCrowdedPositionsReadsBack) {
+  const char* fens[] = {
+      "Q2Q3Q/8/8/Q2Q3Q/8/8/8/Q2QK2Q w - - 0 1",
+      "k7/8/2N1N3/1N3N2/3p4/1N3N2/2N1N3/K7 w - - 0 1",
+      "k7/8/8/2R1R3/8/2R1R3/8/K7 w - - 0 1",
+      "r3k2r/1P4P1/8/8/8/8/1p4p1/R3K2R w KQkq - 0 1",
+      "r3k2r/1P4P1/8/8/8/8/1p4p1/R3K2R b KQkq - 0 1",
+      "4k3/8/8/B1B1B1B1/1B1B1B1B/8/8/4K3 w - - 0 1",
+  };
+  for (const char* fen : fens) {
+    Load(fen);
+    ExpectAllMovesTyped(fen);
+  }
+}
+
+// Games of random legal moves (a fixed seed), every move of every position.
+TEST_F(WebPageTest, EveryMoveReadsBackAlongRandomGames) {
+  std::uint32_t seed = 12345;
+  for (int game = 0; game < 4; ++game) {
+    Load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    for (int ply = 0; ply < 80; ++ply) {
+      const std::vector<MoveRecord> legal = Legal();
+      if (legal.empty()) break;
+      ExpectAllMovesTyped(FenOf(GamePosition));
+      seed = seed * 1103515245u + 12345u;
+      RebuildPosition();
+      PlayMove(legal[(seed >> 16) % legal.size()]);
+    }
+  }
+}
+
+TEST_F(WebPageTest, SetUpStatementsRebuildThePositionInTheProgram) {
+  const char* fens[] = {
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+      "r3k2r/8/8/3pP3/8/8/8/R3K2R w Kq d6 0 23",
+      "4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 40",
+      "8/8/8/8/8/8/8/K6k b - - 0 1",
+      // Colours changing often, still within one line.
+      "rNbQkBnR/PpPpPpPp/8/8/8/8/pPpPpPpP/RnBqKbNr w - - 0 1",
+  };
+  for (const char* fen : fens) {
+    SCOPED_TRACE(fen);
+    Load(fen);
+    const GameRecord wanted = GamePosition;
+    std::string error;
+    const std::vector<std::string> statements = SetUpStatements(error);
+    ASSERT_EQ(statements.size(), 2u) << error;
+    std::string input = statements[0] + "\n" + statements[1] + "\nEN\n";
+    for (const std::string& s : statements) EXPECT_LE(s.size(), 73u) << s;
+    std::string output;
+    UseMemoryIo(input, &output);
+    RunProgram();
+    RestoreStandardIo();
+    EXPECT_EQ(GamePosition.SideToMove, wanted.SideToMove);
+    EXPECT_EQ(GamePosition.EnPassantSquare, wanted.EnPassantSquare);
+    EXPECT_EQ(GamePosition.MoveNumber, wanted.MoveNumber);
+    EXPECT_EQ(GamePosition.CastlingRights, wanted.CastlingRights);
+    for (int s = 0; s < 64; ++s) EXPECT_EQ(GamePosition.Squares[s], wanted.Squares[s]) << s;
+    EXPECT_EQ(output.find("Illegal"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Invalid"), std::string::npos) << output;
+  }
+}
+
+TEST_F(WebPageTest, APlacementBeyondOneLineIsRefused) {
+  // Colours alternating at every piece, an empty square between any two.
+  Load("K1q1Q1q1/1q1Q1q1Q/Q1q1Q1q1/1q1Q1q1Q/Q1q1Q1q1/1q1Q1q1Q/Q1q1Q1q1/1q1Q1q1k w - - 0 1");
+  std::string error;
+  EXPECT_TRUE(SetUpStatements(error).empty());
+  EXPECT_NE(error.find("73"), std::string::npos);
+}
+
+TEST_F(WebPageTest, PgnGamesAreReadToTheirLastPosition) {
+  struct Case {
+    const char* Pgn;
+    const char* Fen;  // FenOf the position reached
+    int Plies;
+  };
+  // clang-format off
+  const Case cases[] = {
+    {"[Event \"x\"]\n[White \"a\"]\n\n1. e4 e5 2. Nf3 {a comment} Nc6 (2... d6 3. d4) 3. Bb5 $1 a6 *\n",
+     "r1bqkbnr/1ppp1ppp/p1n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 4", 6},
+    // Move numbers run together with the moves, a check sign, castling.
+    {"1.e4 e5 2.Nf3 Nf6 3.Bc4 Bc5 4.O-O O-O 5.Nxe5 Nxe4 6.Qh5 Qe7 7.Qxf7+ 1-0",
+     "rnb2rk1/ppppqQpp/8/2b1N3/2B1n3/8/PPPP1PPP/RNB2RK1 b - - 0 7", 13},
+    // Long algebraic, and SAN with more of the origin than it needs.
+    {"1. e2e4 e7e5 2. Ng1f3 Nb8c6 *",
+     "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 3", 4},
+    // A game that starts from its FEN tag, with a promotion.
+    {"[SetUp \"1\"]\n[FEN \"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1\"]\n\n1. b8=Q+ Kd7 *",
+     "1Q6/3k4/8/8/8/8/8/4K3 w - - 0 2", 2},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Pgn);
+    const std::string json = LoadJson(c.Pgn);
+    EXPECT_NE(json.find("\"ok\":true"), std::string::npos) << json;
+    EXPECT_NE(json.find(std::string("\"fen\":\"") + c.Fen + "\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"plies\":" + std::to_string(c.Plies)), std::string::npos) << json;
+  }
+}
+
+TEST_F(WebPageTest, ABadPgnOrFenIsReportedAndChangesNothing) {
+  Load("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+  const GameRecord before = GamePosition;
+  const char* bad[] = {"1. e4 e5 2. Ke3", "1. e4 Qh4", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w - - 0 1", ""};
+  for (const char* text : bad) {
+    const std::string json = LoadJson(text);
+    EXPECT_NE(json.find("\"ok\":false"), std::string::npos) << text << " -> " << json;
+    EXPECT_EQ(FenOf(GamePosition), FenOf(before)) << text;
+  }
+  EXPECT_NE(LoadJson("1. e4 e5 2. Ke3").find("ply 3"), std::string::npos);
+}
+
+TEST_F(WebPageTest, PositionStateCarriesTheGamePositionExactly) {
+  Load("r3k2r/8/8/3pP3/8/8/8/R3K2R w Kq d6 0 23");
+  RebuildPosition();
+  ListRootMoves();
+  PlayMove(Stack.MoveRecords[2]);
+  const GameRecord wanted = GamePosition;
+  const MoveRecord last = LastMove;
+  const std::string state = PositionState();
+  InitTables();
+  ASSERT_TRUE(SetPositionState(state));
+  EXPECT_EQ(PositionState(), state);
+  EXPECT_EQ(FenOf(GamePosition), FenOf(wanted));
+  EXPECT_EQ(MoveWord(LastMove), MoveWord(last));
+  EXPECT_FALSE(SetPositionState("0 -1 0 15 0 1 2"));
+  EXPECT_FALSE(SetPositionState(std::string("2") + state.substr(1)));
+}
+
+}  // namespace
+}  // namespace velmar

@@ -1,0 +1,286 @@
+// The web page in a real browser: Debian's Chromium driven by playwright-core.
+//   node browser_test.js URL NATIVE_VELMAR SOURCE_DIR CHROMIUM WORK_DIR
+// What the terminal shows is compared with what the native program prints
+// for the same input; the game records are checked with chess.js. Nothing
+// here is decided by the clock: the waits are for conditions, with generous
+// limits, and the times measured are only reported.
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+const { Chess } = require('chess.js');
+
+const [url, native, sourceDir, chromiumPath, workDir] = process.argv.slice(2);
+const LONG = { timeout: 120000 };
+
+let browser;
+before(async () => {
+  browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
+});
+after(async () => {
+  if (browser) await browser.close();
+});
+
+// The native program's output for an input, shown as a UTF-8 terminal shows
+// it, a byte outside UTF-8 (the frame's 172) as the character of its code.
+function shown(bytes) {
+  let out = '';
+  for (let i = 0; i < bytes.length;) {
+    const b = bytes[i];
+    const need = b >= 0xc2 && b <= 0xdf ? 1 : b >= 0xe0 && b <= 0xef ? 2 : b >= 0xf0 && b <= 0xf4 ? 3 : 0;
+    const tail = [...bytes.subarray(i + 1, i + 1 + need)];
+    if (need > 0 && tail.length === need && tail.every((c) => (c & 0xc0) === 0x80)) {
+      out += Buffer.from(bytes.subarray(i, i + 1 + need)).toString('utf8');
+      i += 1 + need;
+    } else {
+      out += String.fromCharCode(b);
+      i += 1;
+    }
+  }
+  return out;
+}
+function asTerminal(text) {
+  const lines = text.split('\n');
+  while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
+  return lines.join('\n');
+}
+function nativeOutput(input) {
+  return asTerminal(shown(execFileSync(native, [], { input })));
+}
+
+async function openPage() {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 1000 }, acceptDownloads: true });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.errors = errors;
+  const start = Date.now();
+  await page.goto(url);
+  await page.waitForFunction(() => window.velmarPage && window.velmarPage.outputText().includes('Enter move'), null, LONG);
+  page.greetingMs = Date.now() - start;
+  await settle(page);
+  return page;
+}
+
+// Waits until the program waits for input with everything typed read, and
+// the board knows the moves of the position shown.
+async function settle(page) {
+  await page.waitForFunction(() => {
+    const p = window.velmarPage;
+    return (p.state === 'waiting' && p.movesKnown) || p.state === 'ended';
+  }, null, LONG);
+}
+
+async function typeLine(page, line) {
+  await page.locator('#terminal').click();
+  await page.keyboard.type(line);
+  await page.keyboard.press('Enter');
+}
+
+const terminalText = (page) => page.evaluate(() => window.velmarPage.terminalText());
+const fenOf = (page) => page.getAttribute('#board', 'data-fen');
+// Placement, side to move and castling rights: the fields every writer agrees on.
+const core = (fen) => fen.split(' ').slice(0, 3).join(' ');
+
+// The centre of a square on the board, as seen from White.
+async function squareAt(page, square) {
+  const box = await page.locator('#board').boundingBox();
+  const file = square.charCodeAt(0) - 97;
+  const rank = square.charCodeAt(1) - 49;
+  const size = box.width / 8;
+  return { x: box.x + (file + 0.5) * size, y: box.y + (7 - rank + 0.5) * size };
+}
+
+test('the greeting shows, P-K4 is answered, and the terminal holds exactly what the program prints', async () => {
+  const page = await openPage();
+  const shownAt = await page.evaluate(() => window.velmarPage.greetingAt());
+  console.log(`# greeting shown ${shownAt.toFixed(0)} ms after the page began to load ` +
+    `(${page.greetingMs} ms from the test's request)`);
+  assert.equal(await terminalText(page), nativeOutput(''));
+  // The terminal's text is in the document, for screen readers and tests.
+  assert.match(await page.locator('#terminal').innerText(), /Hi\.  This is Velmar 0\.5/);
+
+  await typeLine(page, 'P-K4');
+  await page.waitForFunction(() => window.velmarPage.outputText().includes('Move No:'), null, LONG);
+  await settle(page);
+  const expected = nativeOutput('P-K4\n');
+  assert.equal(await terminalText(page), expected);
+  assert.match(expected, /My move - P-K4\./);
+  assert.equal(core(await fenOf(page)), 'rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq');
+
+  // Twenty computer moves at the default budget, here and natively (the
+  // native time less that of the same run without them), only reported.
+  const start = Date.now();
+  await typeLine(page, 'GO 20');
+  await page.waitForFunction(() => (window.velmarPage.outputText().match(/Move No:/g) || []).length === 21, null, LONG);
+  await settle(page);
+  const pageMs = Date.now() - start;
+  const timed = (input) => {
+    let best = Infinity;
+    for (let i = 0; i < 3; i++) {
+      const t0 = process.hrtime.bigint();
+      execFileSync(native, [], { input });
+      best = Math.min(best, Number(process.hrtime.bigint() - t0) / 1e6);
+    }
+    return best;
+  };
+  const nativeMs = timed('P-K4\nSW PA OFF\nGO 20\n') - timed('P-K4\nSW PA OFF\n');
+  console.log(`# twenty computer moves (FNODEL 25000): page ${pageMs} ms, native ${nativeMs.toFixed(1)} ms, ` +
+    `ratio ${(pageMs / nativeMs).toFixed(2)}`);
+  assert.equal(await terminalText(page), nativeOutput('P-K4\nGO 20\n'));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('transcripts of the test suite look in the terminal as the console program prints them', async () => {
+  const names = ['cmd_pr', 'cmd_st', 'cmd_wh', 'cmd_pm', 'play_user_moves', 'play_computer_mates_white'];
+  for (const name of names) {
+    const input = fs.readFileSync(path.join(sourceDir, 'tests/transcripts', `${name}.in`));
+    const expected = asTerminal(shown(fs.readFileSync(path.join(sourceDir, 'tests/transcripts', `${name}.out`))));
+    const page = await openPage();
+    const lines = input.toString('latin1').split('\n');
+    if (lines[lines.length - 1] === '') lines.pop();
+    for (const line of lines) await typeLine(page, line);
+    await page.waitForFunction((n) => {
+      const p = window.velmarPage;
+      return p.state === 'ended' || (p.state === 'waiting' && p.consumedLines >= n);
+    }, lines.length, LONG);
+    assert.equal(await terminalText(page), expected, name);
+    await page.close();
+  }
+});
+
+test('a move dragged on the board is typed in descriptive notation and played; a click-move too', async () => {
+  const page = await openPage();
+  const from = await squareAt(page, 'g1');
+  const to = await squareAt(page, 'f3');
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(to.x, to.y, { steps: 8 });
+  await page.mouse.up();
+  await page.waitForFunction(() => window.velmarPage.outputText().includes('Move No:'), null, LONG);
+  await settle(page);
+  const text = await terminalText(page);
+  assert.match(text, /\n N-KB3 +\n Your move - N-KB3\. +\n/);
+  // The record's moves, replayed by chess.js, reach the board's position.
+  const chess = new Chess();
+  chess.loadPgn(await page.textContent('#pgn'));
+  assert.equal(chess.history()[0], 'Nf3');
+  assert.equal(chess.history().length, 2);
+  assert.equal(core(await fenOf(page)), core(chess.fen()));
+
+  // Clicking the pawn and then its square plays P-K4.
+  const e2 = await squareAt(page, 'e2');
+  const e4 = await squareAt(page, 'e4');
+  await page.mouse.click(e2.x, e2.y);
+  await page.mouse.click(e4.x, e4.y);
+  await page.waitForFunction(() => (window.velmarPage.outputText().match(/Move No:/g) || []).length === 2, null, LONG);
+  await settle(page);
+  assert.match(await terminalText(page), /Your move - P-K4\./);
+  chess.loadPgn(await page.textContent('#pgn'));
+  assert.equal(chess.history()[2], 'e4');
+  assert.equal(core(await fenOf(page)), core(chess.fen()));
+  assert.equal(
+    await terminalText(page),
+    nativeOutput(`N-KB3\nP-K4\n`),
+  );
+  await page.close();
+});
+
+test('take back returns to the position and the terminal of the move pair before', async () => {
+  const page = await openPage();
+  await typeLine(page, 'P-Q4');
+  await page.waitForFunction(() => window.velmarPage.outputText().includes('Move No:'), null, LONG);
+  await settle(page);
+  const textBefore = await terminalText(page);
+  const fenBefore = await fenOf(page);
+  await typeLine(page, 'P-QB4');
+  await page.waitForFunction(() => (window.velmarPage.outputText().match(/Move No:/g) || []).length === 2, null, LONG);
+  await settle(page);
+  assert.notEqual(await fenOf(page), fenBefore);
+  await page.click('#take-back');
+  await page.waitForFunction(() => window.velmarPage.state === 'replaying', null, LONG).catch(() => {});
+  await settle(page);
+  assert.equal(await terminalText(page), textBefore);
+  assert.equal(await fenOf(page), fenBefore);
+  // The game goes on from there as if the taken-back moves had not been typed.
+  await typeLine(page, 'N-KB3');
+  await page.waitForFunction(() => (window.velmarPage.outputText().match(/Move No:/g) || []).length === 2, null, LONG);
+  await settle(page);
+  assert.equal(await terminalText(page), nativeOutput('P-Q4\nN-KB3\n'));
+  await page.close();
+});
+
+test('a hint names the move the program then plays, without playing it', async () => {
+  const page = await openPage();
+  await typeLine(page, 'P-K4');
+  await page.waitForFunction(() => window.velmarPage.outputText().includes('Move No:'), null, LONG);
+  await settle(page);
+  const textBefore = await terminalText(page);
+  const fenBefore = await fenOf(page);
+  await page.click('#hint');
+  await page.waitForFunction(() => /Velmar would play/.test(document.getElementById('hint-text').textContent), null, LONG);
+  assert.equal(await terminalText(page), textBefore);
+  assert.equal(await fenOf(page), fenBefore);
+  const announcement = await page.getAttribute('#hint-text', 'data-announcement');
+  await typeLine(page, 'GO');
+  await page.waitForFunction(() => (window.velmarPage.outputText().match(/Move No:/g) || []).length === 2, null, LONG);
+  await settle(page);
+  const myMoves = (await terminalText(page)).split('\n').filter((l) => l.startsWith('   My move - '));
+  assert.equal(myMoves[myMoves.length - 1].trimEnd(), announcement);
+  await page.close();
+});
+
+test('the board turns; a mate gives the banner; the downloaded PGN loads in chess.js', async () => {
+  const page = await openPage();
+  await page.click('#flip');
+  await page.waitForSelector('#board .orientation-black, #board.orientation-black, .cg-wrap.orientation-black');
+  // From Black's side g1 is where b8 was.
+  await page.click('#flip');
+  await page.waitForSelector('.cg-wrap.orientation-white');
+  assert.equal(await page.isHidden('#banner'), true);
+  for (const line of ['SW RE OFF', 'P-KB3', 'P-K4', 'P-KN4', 'Q-R5']) await typeLine(page, line);
+  await page.waitForFunction(() => window.velmarPage.consumedLines >= 5 && window.velmarPage.state === 'waiting', null, LONG);
+  await settle(page);
+  await page.waitForSelector('#banner:not([hidden])', LONG);
+  assert.equal((await page.textContent('#banner')).trim(), 'Checkmate: Black wins.');
+  const downloading = page.waitForEvent('download', LONG);
+  await page.click('#download');
+  const download = await downloading;
+  const file = path.join(workDir, 'downloaded.pgn');
+  await download.saveAs(file);
+  const chess = new Chess();
+  chess.loadPgn(fs.readFileSync(file, 'utf8'));
+  assert.deepEqual(chess.history(), ['f3', 'e5', 'g4', 'Qh4#']);
+  assert.equal(chess.isCheckmate(), true);
+  assert.equal(core(await fenOf(page)), core(chess.fen()));
+  assert.equal(await terminalText(page), nativeOutput('SW RE OFF\nP-KB3\nP-K4\nP-KN4\nQ-R5\n'));
+  await page.close();
+});
+
+test('a loaded PGN continues from its last position', async () => {
+  const page = await openPage();
+  const pgn = '[Event "x"]\n[Site "?"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 {the Spanish} *\n';
+  await page.click('#load summary');
+  await page.fill('#load-text', pgn);
+  await page.click('#load-button');
+  await page.waitForFunction(() => window.velmarPage.consumedLines >= 2, null, LONG);
+  await settle(page);
+  const chess = new Chess();
+  chess.loadPgn(pgn);
+  assert.equal(core(await fenOf(page)), core(chess.fen()));
+  // The program set the position up with its own commands, shown in its echo.
+  const text = await terminalText(page);
+  assert.match(text, /\n BO .*\n ST D G L OO OOO D OO OOO N 3 +$/);
+  // Black to move: the player plays Black, the computer answers as White.
+  await typeLine(page, 'P-QR3');
+  await page.waitForFunction(() => window.velmarPage.outputText().includes('Move No:'), null, LONG);
+  await settle(page);
+  assert.match(await terminalText(page), /Your move - P-QR3\./);
+  const record = new Chess();
+  record.loadPgn(await page.textContent('#pgn'));
+  assert.equal(record.history()[0], 'a6');
+  assert.equal(core(await fenOf(page)), core(record.fen()));
+  await page.close();
+});

@@ -1,0 +1,44 @@
+#!/bin/sh
+# Builds the web page and drives it in Debian's Chromium with playwright-core:
+#   run_browser_tests.sh SOURCE_DIR WORK_DIR NATIVE_VELMAR
+# Exits 77 (skipped), saying why, when emscripten, Chromium, Node.js or the
+# npm packages cannot be had; any other failure fails.
+set -eu
+source_dir=$(cd "$1" && pwd)
+mkdir -p "$2"
+work=$(cd "$2" && pwd)
+native=$3
+chromium=${VELMAR_CHROMIUM:-/usr/bin/chromium}
+
+if ! command -v node >/dev/null 2>&1; then echo "node not found: skipped"; exit 77; fi
+if [ ! -x "$chromium" ]; then echo "chromium not found at $chromium (Debian package: chromium): skipped"; exit 77; fi
+
+status=0
+bash "$source_dir/tools/web.sh" build --out "$work/site" --work "$work/build" || status=$?
+if [ "$status" -ne 0 ]; then
+  [ "$status" -eq 77 ] && echo "the page cannot be built here: skipped"
+  exit "$status"
+fi
+bash "$source_dir/tools/web.sh" npm-ci "$source_dir/tests/web" "$work/test-npm" || status=$?
+if [ "$status" -ne 0 ]; then
+  [ "$status" -eq 77 ] && echo "the test packages cannot be installed here: skipped"
+  exit "$status"
+fi
+
+# The page served as a user serves it; the address comes from its first line.
+bash "$source_dir/tools/web.sh" serve 0 --out "$work/site" >"$work/serve.log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true' EXIT INT TERM
+url=
+for _ in $(seq 1 100); do
+  url=$(sed -n 's/^Velmar.s page: //p' "$work/serve.log")
+  [ -n "$url" ] && break
+  sleep 0.1
+done
+if [ -z "$url" ]; then
+  echo "the server did not start:"
+  cat "$work/serve.log"
+  exit 1
+fi
+NODE_PATH="$work/test-npm/node_modules" node "$source_dir/tests/web/browser_test.js" \
+  "$url" "$native" "$source_dir" "$chromium" "$work" </dev/null

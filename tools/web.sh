@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# The web page: the console program compiled to WebAssembly, in a terminal,
+# with a board beside it.
+#
+#   tools/web.sh build [--out DIR] [--work DIR]
+#       Builds the site into DIR (default build-web/: static files, index.html
+#       the page) with emscripten, from the same sources as the console
+#       program. Intermediate files (emscripten's CMake build, the npm
+#       packages) go into the work folder (default build/web/).
+#   tools/web.sh serve [PORT] [--out DIR]
+#       Serves the site on 127.0.0.1 (default port 8080; 0 picks a free one)
+#       with Python's http.server and prints the address.
+#   tools/web.sh npm-ci FROM INTO
+#       Installs the npm packages pinned in FROM into INTO (for the tests).
+#
+# Exits 77, with the reason, when something it needs cannot be had
+# (emscripten, python3, or the npm packages: no network, a certificate, a
+# registry error); 1 for any other failure.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+command=${1:-}
+[ $# -gt 0 ] && shift
+out=$root/build-web
+work=$root/build/web
+port=8080
+operands=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --out) out=$2; shift 2 ;;
+    --out=*) out=${1#--out=}; shift ;;
+    --work) work=$2; shift 2 ;;
+    --work=*) work=${1#--work=}; shift ;;
+    -*) echo "web.sh: unknown option '$1'" >&2; exit 1 ;;
+    *) operands+=("$1"); shift ;;
+  esac
+done
+if [ "$command" = serve ] && [ ${#operands[@]} -gt 0 ]; then port=${operands[0]}; fi
+
+cannot() {
+  echo "web.sh: $*"
+  exit 77
+}
+
+# The npm packages of FROM (its package.json and package-lock.json),
+# installed once into the folder INTO (again when the lock file changes).
+install_packages() {
+  local from=$1 dir=$2
+  mkdir -p "$dir"
+  if cmp -s "$from/package-lock.json" "$dir/installed-lock.json" && [ -d "$dir/node_modules" ]; then return 0; fi
+  command -v npm >/dev/null 2>&1 || cannot "npm not found (Debian package: npm)"
+  rm -f "$dir/installed-lock.json"
+  cp "$from/package.json" "$from/package-lock.json" "$dir/"
+  if ! (cd "$dir" && npm ci --no-audit --no-fund --ignore-scripts \
+      --fetch-retry-mintimeout=2000 --fetch-retry-maxtimeout=10000 >"$dir/npm-ci.log" 2>&1); then
+    grep -Ei "^npm (err|error)" "$dir/npm-ci.log" | grep -v "  at " | head -n 4 || true
+    if npm_could_not_fetch "$dir/npm-ci.log"; then
+      cannot "npm could not fetch the packages of $from (full log: $dir/npm-ci.log)"
+    fi
+    echo "web.sh: npm ci failed (full log: $dir/npm-ci.log)"
+    exit 1
+  fi
+  cp "$from/package-lock.json" "$dir/installed-lock.json"
+}
+
+# Whether an npm log tells of a registry that could not be reached or
+# refused the download (as opposed to, say, a lock file out of step).
+npm_could_not_fetch() {
+  grep -Eq "request to .* failed|fetch failed|code E(CONNREFUSED|NOTFOUND|AI_AGAIN|TIMEDOUT|NETUNREACH|HOSTUNREACH|CONNRESET|PROTO|SOCKETTIMEOUT)|code E(4|5)[0-9][0-9]|code ETARGET|certificate|CERT_|SELF_SIGNED|UNABLE_TO_VERIFY|code EINTEGRITY|registry" "$1"
+}
+
+build() {
+  command -v emcmake >/dev/null 2>&1 && command -v emcc >/dev/null 2>&1 ||
+    cannot "emscripten not found (Debian package: emscripten)"
+  # Debian's emscripten finds its acorn (node-acorn) through NODE_PATH when
+  # the Node.js in use is not Debian's own.
+  if [ -d /usr/share/nodejs ]; then export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs; fi
+  install_packages "$root/web" "$work/npm"
+
+  mkdir -p "$work"
+  local log=$work/emcc.log
+  compile() {
+    emcmake cmake -S "$root" -B "$work/cmake" -DCMAKE_BUILD_TYPE=Release -DVELMAR_TESTS=OFF \
+      -DVELMAR_WERROR="${VELMAR_WERROR:-OFF}" >"$log" 2>&1 &&
+      cmake --build "$work/cmake" --target velmar-web -j"$(nproc 2>/dev/null || echo 2)" >>"$log" 2>&1
+  }
+  # The installed emscripten's library cache serves as it is, read only, so
+  # no root rights are needed; should it lack a library these flags need,
+  # a cache of our own in the work folder is built once.
+  if ! compile; then
+    if [ -z "${EM_CACHE:-}" ] && grep -q "FROZEN_CACHE is set" "$log"; then
+      echo "web.sh: building emscripten's libraries into $work/em-cache (once)"
+      export EM_CACHE=$work/em-cache EM_FROZEN_CACHE=
+      rm -rf "$work/cmake"
+      compile || { tail -n 30 "$log"; echo "web.sh: the WebAssembly build failed (log: $log)"; exit 1; }
+    else
+      tail -n 30 "$log"
+      echo "web.sh: the WebAssembly build failed (log: $log)"
+      exit 1
+    fi
+  fi
+
+  # The site: the page, the module, and what it uses of the npm packages
+  # (module files renamed .js, so that any server gives them a script type).
+  local modules=$work/npm/node_modules
+  rm -rf "$out"
+  mkdir -p "$out/vendor"
+  cp "$root/web/index.html" "$root/web/app.js" "$root/web/style.css" "$root/web/velmar-worker.js" "$out/"
+  cp "$work/cmake/web/velmar.js" "$work/cmake/web/velmar.wasm" "$out/"
+  cp "$modules/@xterm/xterm/lib/xterm.mjs" "$out/vendor/xterm.js"
+  cp "$modules/@xterm/xterm/css/xterm.css" "$out/vendor/"
+  cp "$modules/@xterm/xterm/LICENSE" "$out/vendor/LICENSE.xterm"
+  cp "$modules/chessground/dist/chessground.min.js" "$out/vendor/"
+  cp "$modules/chessground/assets/chessground.base.css" "$modules/chessground/assets/chessground.brown.css" \
+    "$modules/chessground/assets/chessground.cburnett.css" "$out/vendor/"
+  cp "$modules/chessground/LICENSE" "$out/vendor/LICENSE.chessground"
+  echo "web.sh: built $out (open it with: bash tools/web.sh serve)"
+}
+
+serve() {
+  [ -f "$out/index.html" ] || { echo "web.sh: no site in $out (first: bash tools/web.sh build)"; exit 1; }
+  command -v python3 >/dev/null 2>&1 || cannot "python3 not found (Debian package: python3)"
+  cd "$out"
+  exec python3 -u - "$port" <<'EOF'
+import http.server, sys
+class Handler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".js": "text/javascript", ".mjs": "text/javascript", ".wasm": "application/wasm",
+                      ".css": "text/css", ".html": "text/html"}
+    def log_message(self, *args):
+        pass
+server = http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])), Handler)
+print(f"Velmar's page: http://127.0.0.1:{server.server_address[1]}/", flush=True)
+server.serve_forever()
+EOF
+}
+
+case $command in
+  build) build ;;
+  serve) serve ;;
+  # For the browser tests: their own packages, with the same rules.
+  npm-ci) install_packages "$(cd "${operands[0]}" && pwd)" "${operands[1]}" ;;
+  *) echo "usage: tools/web.sh build [--out DIR] [--work DIR] | serve [PORT] [--out DIR]" >&2; exit 1 ;;
+esac

@@ -1,0 +1,20 @@
+// velmar-uci's additions to the static evaluation, after EVALU8 at every
+// position the search evaluates: the knowledge of the basic endings, then
+// the fade of the value towards the draw as the fifty-move count grows.
+#pragma once
+
+namespace velmar::uci {
+
+// Reversible plies after which the value of a position starts to fade.
+constexpr int FadeStart = 20;
+
+// The value of a position after `clock` reversible plies: the whole value
+// up to FadeStart plies, then falling in a straight line to the draw's 0 at
+// the hundredth ply, where the fifty-move rule draws.
+int FadedValue(int value, int clock);
+
+// The hook after EVALU8 (search/limits.h), for the value just stored for
+// the position at Pos.Ply.
+void AdjustEvaluation();
+
+}  // namespace velmar::uci

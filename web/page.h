@@ -1,0 +1,66 @@
+// What the web page asks of the program beside its console: the position
+// for the board, the moves the board may offer and the typed text of each,
+// a hint, and positions read from a PGN or FEN and written as the
+// program's own set-up commands. Everything is worked out with the
+// program's code: its move list, its announcement, its move reader, its
+// search and its game record.
+//
+// Two kinds of module instance use this. The one that runs the console
+// program is only read (PageSnapshot), so that it prints exactly what the
+// console program prints. A second instance, which never runs the program,
+// does all the work on positions copied into it (the others here).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/types.h"
+
+namespace velmar {
+
+// The arguments the page starts the console program with: its game record
+// in a file of the module's own memory, and the byte frame where the
+// program lets one choose the frame.
+std::vector<std::string> PageProgramArguments();
+
+// The running program's state as the page shows it, as JSON: the game
+// position (FEN, and exact state text for SetPositionState), the last move,
+// whether the side to move is in check, the 27 evaluation variables and the
+// game record as PGN.
+std::string PageSnapshot();
+
+// The exact game position and last move as text: side, en-passant square,
+// move number, castling rights, last move's packed word, 64 piece codes.
+std::string PositionState();
+// Sets the game position and last move from PositionState's text.
+bool SetPositionState(std::string_view state);
+
+// The text a user types for the move so that the move reader reads exactly
+// this move: the announcement's notation in the reader's spelling, checked
+// by reading it back. Empty if it cannot be read back (should not happen).
+// Leaves the game position as it was.
+std::string TypedMoveText(MoveRecord move);
+
+// The legal moves of the game position as JSON, each with its coordinates
+// and typed text, and whether the side to move is in check.
+std::string LegalMovesJson();
+
+// The move the computer would play here with the given 27 evaluation
+// variables, without playing it, as JSON; the position is left as it was.
+std::string HintJson(const std::vector<int>& variables);
+
+// Reads a FEN, or a PGN game (its FEN tag and moves in standard algebraic
+// notation), into the game position; JSON with the result, the position
+// reached and the program's BO and ST statements that set it up.
+std::string LoadJson(std::string_view text);
+
+// The BO and ST statements that set up the game position, each within one
+// input line; empty (with a reason in `error`) when the placement needs more.
+std::vector<std::string> SetUpStatements(std::string& error);
+
+// Plays the moves of a PGN game's move text on the game position; false
+// with a reason when a move is not legal or cannot be read.
+bool PlayPgnMoves(std::string_view moveText, int& played, std::string& error);
+
+}  // namespace velmar

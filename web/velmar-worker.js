@@ -1,0 +1,129 @@
+// One instance of the WebAssembly module, in a worker of its own so that
+// the page stays responsive while the program thinks.
+//
+// Role "program": runs the console program. Its output is posted as raw
+// bytes, each piece with a snapshot of the game position (read from the
+// module, which changes nothing), and input lines from the page are handed
+// to the program's reads. When a read finds nothing to read, the worker
+// posts "waiting" with the number of input bytes consumed so far.
+//
+// Role "analyst": never runs the program; answers the page's questions
+// about positions copied into it (legal moves, typed move texts, hints,
+// PGN and FEN loading).
+importScripts('velmar.js');
+
+let velmar = null;
+const input = [];   // byte chunks not yet read
+let received = 0;   // input bytes received
+let consumed = 0;   // input bytes handed to the program
+let wakeReader = null;
+
+function call(name, ...args) {
+  // Strings go in through the module's heap; answers come back as text.
+  const pointers = [];
+  const values = args.map((arg) => {
+    if (typeof arg !== 'string') return arg;
+    const size = velmar.lengthBytesUTF8(arg) + 1;
+    const pointer = velmar._malloc(size);
+    velmar.stringToUTF8(arg, pointer, size);
+    pointers.push(pointer);
+    return pointer;
+  });
+  const result = velmar['_' + name](...values);
+  pointers.forEach((pointer) => velmar._free(pointer));
+  return result;
+}
+
+function text(name, ...args) {
+  return velmar.UTF8ToString(call(name, ...args));
+}
+
+function snapshot() {
+  return JSON.parse(text('velmar_web_snapshot'));
+}
+
+function write(bytes) {
+  self.postMessage({ type: 'output', bytes, snapshot: snapshot() }, [bytes.buffer]);
+}
+
+async function read(buffer, size) {
+  while (input.length === 0) {
+    self.postMessage({ type: 'waiting', consumed, snapshot: snapshot() });
+    await new Promise((resolve) => { wakeReader = resolve; });
+  }
+  let copied = 0;
+  while (input.length > 0 && copied < size) {
+    const chunk = input[0];
+    const n = Math.min(chunk.length, size - copied);
+    velmar.HEAPU8.set(chunk.subarray(0, n), buffer + copied);
+    copied += n;
+    if (n === chunk.length) input.shift(); else input[0] = chunk.subarray(n);
+  }
+  consumed += copied;
+  return copied;
+}
+
+async function start(role) {
+  const stderr = [];
+  velmar = await createVelmar({
+    velmarWrite: write,
+    velmarRead: read,
+    // The standard streams as plain devices, not terminals: the program
+    // writes its frame as bytes, exactly as when its output is piped.
+    stdin: () => null,
+    stdout: () => {},
+    stderr: (byte) => {
+      stderr.push(byte);
+      if (byte === 10) self.postMessage({ type: 'stderr', bytes: new Uint8Array(stderr.splice(0)) });
+    },
+    print: () => {},
+    printErr: () => {},
+  });
+  if (role === 'analyst') {
+    call('velmar_web_init');
+    self.postMessage({ type: 'ready' });
+    return;
+  }
+  const args = ['velmar', ...text('velmar_web_arguments').split('\n').filter((a) => a !== '')];
+  const argv = velmar._malloc(4 * (args.length + 1));
+  args.forEach((arg, i) => {
+    const size = velmar.lengthBytesUTF8(arg) + 1;
+    const pointer = velmar._malloc(size);
+    velmar.stringToUTF8(arg, pointer, size);
+    velmar.HEAP32[(argv >> 2) + i] = pointer;
+  });
+  velmar.HEAP32[(argv >> 2) + args.length] = 0;
+  self.postMessage({ type: 'ready', args: args.slice(1) });
+  const status = await velmar.ccall('main', 'number', ['number', 'number'], [args.length, argv], { async: true });
+  self.postMessage({ type: 'exit', status, snapshot: snapshot() });
+}
+
+const questions = {
+  moves: (state) => (call('velmar_web_set_state', state) ? JSON.parse(text('velmar_web_moves')) : null),
+  hint: (state, variables) => (call('velmar_web_set_state', state)
+    ? JSON.parse(text('velmar_web_hint', variables.join(' '))) : null),
+  load: (source) => JSON.parse(text('velmar_web_load', source)),
+};
+
+self.onmessage = ({ data }) => {
+  if (data.type === 'start') {
+    start(data.role).catch((error) => self.postMessage({ type: 'failed', message: String(error) }));
+  } else if (data.type === 'input') {
+    input.push(data.bytes);
+    received += data.bytes.length;
+    if (wakeReader) {
+      const wake = wakeReader;
+      wakeReader = null;
+      wake();
+    }
+  } else if (data.type === 'ask') {
+    let answer = null;
+    let error = null;
+    try {
+      answer = questions[data.question](...data.args);
+    } catch (e) {
+      error = String(e);
+    }
+    self.postMessage({ type: 'answer', id: data.id, answer, error });
+  }
+};
