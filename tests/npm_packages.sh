@@ -44,15 +44,17 @@ fi
 # npm names the cause on a line "npm error code CODE" ("npm ERR! code" in
 # older versions). A fetch fails with the code of the network error, of the
 # certificate check, or E and the registry's HTTP status; a request that
-# failed otherwise says "request to URL failed".
+# failed otherwise says "request to URL failed". ETARGET: the registry has no
+# such version. A download that does not match the lock file's hash
+# (EINTEGRITY) is not taken for a fetch failure: someone should look.
 code=$(sed -nE 's/^npm (ERR!|error) code ([^ ]+).*/\2/p' "$log" | head -n 1)
 case $code in
-  E[0-9][0-9][0-9] | ECONNREFUSED | ECONNRESET | ECONNABORTED | ENOTFOUND | EAI_AGAIN | EAI_FAIL | \
+  E[0-9][0-9][0-9] | ETARGET | ECONNREFUSED | ECONNRESET | ECONNABORTED | ENOTFOUND | EAI_AGAIN | EAI_FAIL | \
     ETIMEDOUT | ESOCKETTIMEDOUT | ENETUNREACH | ENETDOWN | EHOSTUNREACH | EHOSTDOWN | EPIPE | EPROTO | \
     FETCH_ERROR | *CERT* | UNABLE_TO_* | ERR_TLS_* | ERR_SSL_*)
     fetch=yes ;;
   *)
-    if grep -Eq "request to [^ ]+ failed" "$log"; then fetch=yes; else fetch=no; fi ;;
+    if grep -Eq "request to [^ ]+ failed|fetch failed" "$log"; then fetch=yes; else fetch=no; fi ;;
 esac
 # The line of npm's that says what went wrong, for the reason.
 detail=$(grep -Ev "^npm (ERR!|error) (code|errno|syscall|A complete log|Log files|  )|^npm (ERR!|error) *$" "$log" |
