@@ -12,7 +12,13 @@ namespace {
 // The clock is read once in this many nodes; a stop request is seen at once.
 constexpr std::uint32_t ClockInterval = 256;
 
+LimitClock::time_point (*clockOfTest)() = nullptr;
+
 }  // namespace
+
+LimitClock::time_point LimitNow() { return clockOfTest != nullptr ? clockOfTest() : LimitClock::now(); }
+
+void SetLimitClock(LimitClock::time_point (*now)()) { clockOfTest = now; }
 
 void ClearSearchLimits() {
   Limits.Active = false;
@@ -38,7 +44,7 @@ bool PollSearchLimits() {
   } else if (++Limits.PollCounter % ClockInterval == 0) {
     if (Limits.Poll != nullptr && Limits.Poll()) {
       Limits.WalkCut = true;
-    } else if (Limits.HasDeadline && LimitClock::now() >= Limits.Deadline) {
+    } else if (Limits.HasDeadline && LimitNow() >= Limits.Deadline) {
       Limits.WalkCut = true;
     }
   }
@@ -51,15 +57,16 @@ bool IterationEndsSearch(int depth) {
   if (Limits.StopRequested.load()) return true;
   if (Limits.MaxDepth > 0 && depth >= Limits.MaxDepth) return true;
   if (Pos.MovesMadeUncapped >= Limits.MoveLimit) return true;
-  const LimitClock::time_point now = LimitClock::now();
+  const LimitClock::time_point now = LimitNow();
   if (Limits.HasDeadline && now >= Limits.Deadline) return true;
   return Limits.HasSoftDeadline && now >= Limits.SoftDeadline;
 }
 
+std::int64_t IterationMoveFloor = 10'000'000;
+
 std::uint64_t IterationMoveBound(std::int32_t nodeBudget) {
-  constexpr std::int64_t floor = 10'000'000;
   const std::int64_t scaled = std::int64_t{nodeBudget} * 100;
-  return static_cast<std::uint64_t>(scaled > floor ? scaled : floor);
+  return static_cast<std::uint64_t>(scaled > IterationMoveFloor ? scaled : IterationMoveFloor);
 }
 
 }  // namespace velmar

@@ -13,6 +13,13 @@ namespace velmar {
 
 using LimitClock = std::chrono::steady_clock;
 
+// The clock that deadlines and velmar-uci's reports are read from: the
+// steady clock, unless a test has set a clock of its own.
+LimitClock::time_point LimitNow();
+// For tests: LimitNow() returns now() from here on; nullptr restores the
+// steady clock. Set it while no search runs.
+void SetLimitClock(LimitClock::time_point (*now)());
+
 struct SearchLimitSet {
   // Off: the search never looks at anything below. Set it, and the fields
   // below, before the search starts (on the thread that starts it).
@@ -65,10 +72,14 @@ bool IterationEndsSearch(int depth);
 // Limits that hold for every search, with or without a front-end.
 
 // A safety bound on the moves made within one iteration (its full-window
-// repeat included): the larger of 100 times the node budget and ten million.
-// Ordinary searches stay far below it; boards no game reaches can make a
-// single iteration explode, and this cuts it short as a stop request does.
+// repeat included): the larger of 100 times the node budget and
+// IterationMoveFloor. Ordinary searches stay far below it; boards no game
+// reaches can make a single iteration explode, and this cuts it short as a
+// stop request does.
 std::uint64_t IterationMoveBound(std::int32_t nodeBudget);
+// Ten million. A test that makes an iteration explode may lower it, so that
+// the cut comes after as many moves as the sanitizers get through quickly.
+extern std::int64_t IterationMoveFloor;
 
 // Set by a signal handler to end the running search as a stop request does
 // (the best root move so far is played); whoever installs the handler

@@ -1,6 +1,8 @@
 // The game record: its own move generator agrees with the program's on
 // every position of many random games (odd set-ups included), its SAN and
 // FEN, and the rewriting of the file in place.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -204,7 +206,9 @@ class RecordFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    path = std::filesystem::temp_directory_path() / ("velmar-record-" + name + ".pgn");
+    // The process in the name: another run of the suite may be at the same test.
+    path = std::filesystem::temp_directory_path() /
+           ("velmar-record-" + name + "-" + std::to_string(::getpid()) + ".pgn");
     std::filesystem::remove(path);
     UseMemoryIo("", &output);
     InitTables();

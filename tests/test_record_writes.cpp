@@ -95,7 +95,9 @@ class RecordWriteTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    path = std::filesystem::temp_directory_path() / ("velmar-record-writes-" + name + ".pgn");
+    // The process in the name: another run of the suite may be at the same test.
+    path = std::filesystem::temp_directory_path() /
+           ("velmar-record-writes-" + name + "-" + std::to_string(::getpid()) + ".pgn");
     SetRecordFileCalls(FaultyWrite, FaultyCut);
   }
   void TearDown() override {

@@ -12,6 +12,7 @@
 #include "core/io.h"
 #include "core/position.h"
 #include "game/game.h"
+#include "search/limits.h"
 
 namespace velmar {
 namespace {
@@ -115,22 +116,43 @@ struct DenseBoard {
   const char* board;
 };
 
-class DenseBoardTest : public ::testing::TestWithParam<DenseBoard> {};
+TEST(SafetyBound, LargerOfAHundredBudgetsAndTenMillion) {
+  struct Case {
+    std::int32_t budget;
+    std::uint64_t bound;
+  };
+  const Case cases[] = {
+      {25000, 10'000'000},        {100000, 10'000'000},          {100001, 10'000'100},
+      {2'000'000, 200'000'000},   {INT32_MAX, 214'748'364'700},  {0, 10'000'000},
+      {-5, 10'000'000},           {INT32_MIN, 10'000'000},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IterationMoveBound(c.budget), c.bound) << c.budget;
+}
+
+// The cut of an exploding iteration comes at the bound's floor; a lower one
+// than the program's ten million shows the same under the sanitizers at a
+// tenth of the cost.
+class DenseBoardTest : public ::testing::TestWithParam<DenseBoard> {
+ protected:
+  static constexpr std::int64_t Floor = 1'000'000;
+  void SetUp() override { IterationMoveFloor = Floor; }
+  void TearDown() override { IterationMoveFloor = 10'000'000; }
+};
 
 // Boards no game reaches (or none reaches soon) make the first iteration's
-// quiescence explode. The safety bound cuts it at ten million moves (the
-// default budget is far below a tenth of that), and a legal move is played
-// with the usual statistics.
+// quiescence explode. The safety bound cuts it at its floor (the budget
+// here, 5000, gives a tenth of that), and a legal move is played with the
+// usual statistics.
 TEST_P(DenseBoardTest, SafetyBoundCutsTheFirstIteration) {
-  const std::string setup = std::string("SW PA OFF\n") + GetParam().board + "\n";
+  const std::string setup = std::string("SW PA OFF\nLE FNODEL 5000\n") + GetParam().board + "\n";
   int status = -1;
   const std::string output = RunSession(setup + "GO\nEN\n", status);
   const std::uint64_t made = Pos.MovesMadeUncapped;  // since start-up: all of it in the one search
   EXPECT_EQ(status, 0);
   // The walk looks at the bound at every node it enters: it may overshoot
   // by the moves tried between two nodes, never by more than a few lists.
-  EXPECT_GE(made, 10'000'000u);
-  EXPECT_LE(made, 10'000'000u + 10'000u);
+  EXPECT_GE(made, static_cast<std::uint64_t>(Floor));
+  EXPECT_LE(made, static_cast<std::uint64_t>(Floor) + 10'000u);
 
   const std::vector<std::string> lines = Lines(output);
   std::size_t t = 0;
@@ -142,7 +164,7 @@ TEST_P(DenseBoardTest, SafetyBoundCutsTheFirstIteration) {
   EXPECT_EQ(lines[t + 3], " B abcdefgh");
   EXPECT_EQ(lines[t + 14], " W abcdefgh");
   EXPECT_EQ(lines[t + 15], std::string(16, ' '));
-  EXPECT_EQ(lines[t + 16], "Nodes  : 25000");
+  EXPECT_EQ(lines[t + 16], "Nodes  : 5000");
   ASSERT_EQ(lines[t + 17].rfind("Score  : ", 0), 0u);
   // A real score, not a mate score nor the edge of the range.
   const int score = std::stoi(lines[t + 17].substr(9));

@@ -11,9 +11,11 @@
 # computer turns and the trace are clamped; see the target), built optimised
 # without the sanitizers, so that ten million moves take seconds. Every input
 # then does at most two searches whose iterations the search itself cuts at
-# ten million moves (about five seconds each on the densest boards); an input
-# that runs into the 30-second timeout has escaped that bound. Campaign in
-# build/fuzz-time-campaign; slow inputs (over 8 s) are reported there too.
+# ten million moves (about five seconds each on the densest boards); a turn
+# that makes more moves than that stops the run as a crash, and an input that
+# runs into the 30-second timeout has escaped the bound in some other way (on
+# an idle machine: .ci/run allows more). Campaign in build/fuzz-time-campaign;
+# slow inputs (over 8 s) are reported there too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=plain

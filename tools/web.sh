@@ -43,30 +43,17 @@ cannot() {
 }
 
 # The npm packages of FROM (its package.json and package-lock.json),
-# installed once into the folder INTO (again when the lock file changes).
+# installed once into the folder INTO (again when the lock file changes), by
+# the script the tests use: it tells a registry that cannot be reached or
+# refuses the download (status 77) from any other failure.
 install_packages() {
-  local from=$1 dir=$2
-  mkdir -p "$dir"
-  if cmp -s "$from/package-lock.json" "$dir/installed-lock.json" && [ -d "$dir/node_modules" ]; then return 0; fi
-  command -v npm >/dev/null 2>&1 || cannot "npm not found (Debian package: npm)"
-  rm -f "$dir/installed-lock.json"
-  cp "$from/package.json" "$from/package-lock.json" "$dir/"
-  if ! (cd "$dir" && npm ci --no-audit --no-fund --ignore-scripts \
-      --fetch-retry-mintimeout=2000 --fetch-retry-maxtimeout=10000 >"$dir/npm-ci.log" 2>&1); then
-    grep -Ei "^npm (err|error)" "$dir/npm-ci.log" | grep -v "  at " | head -n 4 || true
-    if npm_could_not_fetch "$dir/npm-ci.log"; then
-      cannot "npm could not fetch the packages of $from (full log: $dir/npm-ci.log)"
-    fi
-    echo "web.sh: npm ci failed (full log: $dir/npm-ci.log)"
-    exit 1
-  fi
-  cp "$from/package-lock.json" "$dir/installed-lock.json"
-}
-
-# Whether an npm log tells of a registry that could not be reached or
-# refused the download (as opposed to, say, a lock file out of step).
-npm_could_not_fetch() {
-  grep -Eq "request to .* failed|fetch failed|code E(CONNREFUSED|NOTFOUND|AI_AGAIN|TIMEDOUT|NETUNREACH|HOSTUNREACH|CONNRESET|PROTO|SOCKETTIMEOUT)|code E(4|5)[0-9][0-9]|code ETARGET|certificate|CERT_|SELF_SIGNED|UNABLE_TO_VERIFY|code EINTEGRITY|registry" "$1"
+  local from=$1 dir=$2 status=0 said
+  said=$(sh "$root/tests/npm_packages.sh" "$from" "$dir") || status=$?
+  case $status in
+    0) ;;
+    77) cannot "$(printf '%s\n' "$said" | sed -n 's/^skipped: //p' | head -n 1) for $from (log: $dir/npm-ci.log)" ;;
+    *) printf '%s\n' "$said"; echo "web.sh: npm ci failed for $from"; exit 1 ;;
+  esac
 }
 
 build() {

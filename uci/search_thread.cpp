@@ -48,6 +48,11 @@ struct SearchControl {
   std::int32_t SavedFnodel = 0;
   std::int32_t Budget = INT32_MAX;  // the strength limit's FNODEL
 
+  // Written by the worker, read by tests that wait on them: the deepest
+  // iteration completed, and whether the walk is over.
+  std::atomic<int> IterationsDone{0};
+  std::atomic<bool> WalkOver{false};
+
   // The worker's own.
   bool Pondering = false;  // no limits yet: ponderhit not yet applied
   LimitClock::time_point LastReport;
@@ -116,7 +121,7 @@ std::string CurrentMove() {
 // Inside the walk (below the root) every few hundred nodes.
 bool PollWalk() {
   if (TakePonderHit()) return true;
-  const LimitClock::time_point now = LimitClock::now();
+  const LimitClock::time_point now = LimitNow();
   if (now - Control.LastReport >= ProgressInterval) {
     Control.LastReport = now;
     SendLine("info depth " + std::to_string(SearchData.IterationDepth) + " seldepth " +
@@ -137,7 +142,7 @@ void ReportIteration(int depth) {
     Control.LastLineLength = Stack.MoveStackTop > 2 ? 1 : 0;
     Control.LastLine[0] = Stack.MoveRecords[2];
   }
-  const LimitClock::time_point now = LimitClock::now();
+  const LimitClock::time_point now = LimitNow();
   Control.LastReport = now;
   std::string line = "info depth " + std::to_string(depth) + " seldepth " +
                      std::to_string(std::max(Pv.SelDepth, depth)) + " score " +
@@ -148,6 +153,7 @@ void ReportIteration(int depth) {
   }
   SendLine(line);
   Pv.SelDepth = 0;
+  Control.IterationsDone.store(depth);
 }
 
 // The move to play: the search's choice when it names a legal root move;
@@ -181,6 +187,7 @@ bool MayAnswer() {
 
 void RunSearch() {
   const int entry = Search();
+  Control.WalkOver.store(true);
   const bool cut = Limits.WalkCut;
   EvaluationVariables.FNODEL = Control.SavedFnodel;
   const std::optional<MoveRecord> move = ChosenMove(entry);
@@ -188,7 +195,7 @@ void RunSearch() {
     SendLine(SideToMoveInCheck() ? "info depth 0 score mate 0" : "info depth 0 score cp 0");
   } else if (cut && DebugOn()) {
     SendInfo("iteration " + std::to_string(SearchData.IterationDepth) + " cut short after " +
-             std::to_string(MsSince(Control.Start, LimitClock::now())) + " ms");
+             std::to_string(MsSince(Control.Start, LimitNow())) + " ms");
   }
   {
     std::unique_lock<std::mutex> lock(Control.WaitLock);
@@ -242,7 +249,7 @@ void PonderHit() {
   {
     std::lock_guard<std::mutex> lock(Control.WaitLock);
     if (Control.PonderHitSeen.load()) return;
-    Control.PonderHitTime = LimitClock::now();
+    Control.PonderHitTime = LimitNow();
     Control.PonderHitSeen.store(true, std::memory_order_release);
   }
   Control.Wake.notify_all();
@@ -255,21 +262,30 @@ void AnswerWithoutSearch(const GoRequest& request) {
   }
   Control.Request = request;
   Control.PonderHitSeen.store(false);
+  // No walk at all: the one to wait for is over.
+  Control.IterationsDone.store(0);
+  Control.WalkOver.store(true);
   ClearSearchLimits();
   Control.Running = true;
   Control.Worker = std::thread(WaitThenAnswerNoMove);
 }
 
+int IterationsCompleted() { return Control.IterationsDone.load(); }
+
+bool WalkEnded() { return Control.WalkOver.load(); }
+
 void StartSearch(const GoRequest& request) {
   Control.Request = request;
   Control.Side = GamePosition.SideToMove;
-  Control.Start = LimitClock::now();
+  Control.Start = LimitNow();
   Control.LastReport = Control.Start;
   Control.SavedFnodel = EvaluationVariables.FNODEL;
   Control.Budget = StrengthBudget();
   Control.PonderHitSeen.store(false);
   Control.Pondering = request.Ponder;
   Control.LastLineLength = 0;
+  Control.IterationsDone.store(0);
+  Control.WalkOver.store(false);
 
   ClearSearchLimits();
   Limits.Active = true;

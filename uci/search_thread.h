@@ -27,4 +27,10 @@ void StopSearch();
 // Waits until a running search has sent its bestmove by itself.
 void AwaitSearch();
 
+// For tests, which wait on these events rather than for a time: the depth of
+// the last iteration the latest search completed (0 before its first), and
+// whether its walk is over (it may still wait for stop or ponderhit).
+int IterationsCompleted();
+bool WalkEnded();
+
 }  // namespace velmar::uci

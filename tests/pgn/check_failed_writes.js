@@ -122,7 +122,7 @@ function sizeLimit() {
     // prlimit sets the limit in bytes; the child starts with every signal at its default action.
     const run = spawnSync('prlimit', [`--fsize=${limit}`, program, '--pgn', record], { input });
     if (run.error) {
-      console.log(`prlimit cannot be run (${run.error.message}): skipped`);
+      console.log(`skipped: prlimit cannot be run (${run.error.message})`);
       process.exit(77);
     }
     check(`limit ${limit}`, run, record, nothing, limit, 'File too large');
@@ -152,7 +152,7 @@ function fullDisk() {
   const probe = spawnSync('unshare', [...unshare, 'sh', '-c', 'mount -t tmpfs -o size=4k velmar-test "$1"', 'sh', dir]);
   if (probe.error || probe.status !== 0) {
     const reason = probe.error ? probe.error.message : probe.stderr.toString().trim();
-    console.log(`cannot mount a small file system (${reason}): skipped`);
+    console.log(`skipped: cannot mount a small file system (${reason})`);
     process.exit(77);
   }
   // Each case in a mount namespace of its own, so that no mount outlives the test.

@@ -25,9 +25,9 @@ const VariableDefaults = [
   ['FWPAWN', 100], ['FWROOK', 2], ['WINDOW', 30],
 ]
 
-const TestTimeoutMs = Number(process.env.VELMAR_CLIENT_TEST_TIMEOUT_MS || 60000)
-
-const sleep = ms => new Promise(resolve => setTimeout(resolve, ms))
+// A guard against a hung test, not a timing: the longest test (the won
+// endings) takes some 15 s under the sanitizers, a minute on a loaded machine.
+const TestTimeoutMs = Number(process.env.VELMAR_CLIENT_TEST_TIMEOUT_MS || 300000)
 
 // Sends raw lines, then isready, and returns every line up to readyok.
 async function converse(engine, lines) {
@@ -151,32 +151,50 @@ test('mate scores in moves, and bestmove 0000 without a legal move', async engin
   }
 })
 
-test('go infinite: progress every second, whole lines, stop answered at once', async engine => {
+// Resolves once `count` lines passed to `seen` have made `wanted` true:
+// the tests wait for what the engine says, never for a time.
+function whenSeen(count, wanted) {
+  let seen
+  const done = new Promise(resolve => {
+    let n = 0
+    seen = item => { if (wanted(item) && ++n === count) resolve() }
+  })
+  return { seen, done }
+}
+
+// stop is answered within this, even under the sanitizers on a loaded
+// machine (it takes milliseconds; that stop cuts the iteration it comes in
+// is shown on a clock of the test's own in the unit tests).
+const StopBoundMs = 10000
+
+test('go infinite: progress lines in a long iteration, isready meanwhile, stop answered', async engine => {
   const fen = 'r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8'
   await engine.position(fen)
   const emitter = engine.goInfinite()
   const infos = []
-  emitter.on('data', d => infos.push({ ...d, at: Date.now() }))
-  await sleep(3500)
-  // isready must be answered during the search as well.
-  const ready = engine.getBufferUntil(line => line === 'readyok')
-  engine.write('isready')
-  await ready
-  const t0 = Date.now()
+  // Two reports from within an iteration (one comes when a second has
+  // passed without a line): however slow the machine, they come.
+  const progress = whenSeen(2, info => info.currmove !== undefined)
+  emitter.on('data', d => { infos.push(d); progress.seen(d) })
+  await progress.done
+  // isready is answered during the search: an infinite one ends only at stop.
+  const ready = await converse(engine, [])
+  assert.deepEqual(ready.filter(l => !l.startsWith('info ')), ['readyok'])
+  const asked = Date.now()
   const result = await engine.stop()
-  const waited = Date.now() - t0
-  assert.ok(waited < 1000, `stop took ${waited} ms`)
-  // A long iteration reports where it is, with every field, at least once a second.
-  const progress = infos.filter(i => i.currmove !== undefined)
-  assert.ok(progress.length >= 2, `${progress.length} progress lines`)
-  for (const p of progress) {
+  assert.ok(Date.now() - asked < StopBoundMs, `stop took ${Date.now() - asked} ms`)
+  // Every line came whole: each progress line has all its fields.
+  for (const p of infos.filter(i => i.currmove !== undefined)) {
     for (const key of ['depth', 'seldepth', 'nodes', 'nps', 'time', 'currmovenumber']) {
       assert.equal(typeof p[key], 'number', `${key} in ${JSON.stringify(p)}`)
     }
     assert.ok(new Chess(fen).moves({ verbose: true }).some(m => m.from + m.to === p.currmove), p.currmove)
   }
-  const times = infos.filter(i => i.time !== undefined).map(i => i.time)
-  for (let k = 1; k < times.length; k++) assert.ok(times[k] - times[k - 1] <= 1500, `silent from ${times[k - 1]} ms`)
+  const counted = infos.filter(i => i.time !== undefined)
+  for (let k = 1; k < counted.length; k++) {
+    assert.ok(counted[k].time >= counted[k - 1].time && counted[k].nodes >= counted[k - 1].nodes,
+      `counters went back: ${JSON.stringify(counted.slice(k - 1, k + 1))}`)
+  }
   assert.ok(checkLines(fen, [], { info: infos, bestmove: result.bestmove }) >= 3)
   playChecked(new Chess(fen), result.bestmove)
 })
@@ -283,14 +301,26 @@ test('go nodes: no iteration is reported past the limit', async engine => {
   }
 })
 
-// Reads lines until a bestmove; the lines seen in the first `quietMs` must
-// not hold one.
-async function ponderCycle(engine, go, quietMs, end) {
+// Sends a go ponder and waits until the engine's own reports show it has
+// searched for `pastMs`, longer than its go allows: no bestmove may have come
+// by then. Then sends `end` and reads up to the one bestmove.
+async function ponderCycle(engine, go, pastMs, end) {
   const lines = []
-  const listener = data => lines.push(...data.split('\n').filter(l => l.length > 0))
+  let backlog = ''
+  let reached
+  const past = new Promise(resolve => { reached = resolve })
+  const listener = data => {
+    const parts = (backlog + data).split('\n')
+    backlog = parts.pop()
+    for (const l of parts.filter(l => l.length > 0)) {
+      lines.push(l)
+      const time = / time (\d+)/.exec(l)
+      if (time && Number(time[1]) >= pastMs) reached()
+    }
+  }
   engine.proc.stdout.on('data', listener)
   engine.write(go)
-  await sleep(quietMs)
+  await past
   const early = lines.filter(l => l.startsWith('bestmove'))
   const answer = engine.getBufferUntil(line => line.startsWith('bestmove'))
   engine.write(end)
@@ -316,26 +346,37 @@ test('go ponder: searches until ponderhit or stop, then one bestmove', async eng
   const line = [...moves, first.bestmove, first.ponder]
   engine.write(`position startpos moves ${line.join(' ')}`)
   // After ponderhit the clock rule holds (some 130 ms of 4000 ms left).
-  let result = await ponderCycle(engine, 'go ponder wtime 4000 btime 4000', 600, 'ponderhit')
+  let result = await ponderCycle(engine, 'go ponder wtime 4000 btime 4000', 300, 'ponderhit')
   checkLines('startpos', line, result)
   // The reply did not come: stop, and the interface ignores the move.
   engine.write(`position startpos moves ${line.join(' ')}`)
-  result = await ponderCycle(engine, 'go ponder wtime 4000 btime 4000 movetime 50', 600, 'stop')
+  result = await ponderCycle(engine, 'go ponder wtime 4000 btime 4000 movetime 50', 300, 'stop')
   checkLines('startpos', line, result)
 })
 
-// The process itself, through its standard input: the end of input ends a
-// search that would run for minutes, and the program.
+// The process itself, through its standard input: once the search has
+// reported its first iteration, the end of input ends it, and the program.
+// The guard only keeps a hung program from outliving the test.
+const EndOfInputGuardMs = 120000
 function runToEndOfInput(input) {
   return new Promise((resolve, reject) => {
     const proc = spawn(enginePath)
     let output = ''
-    proc.stdout.on('data', d => { output += d })
-    const timer = setTimeout(() => { proc.kill(); reject(new Error(`still running after the end of input: ${input}`)) }, 20000)
+    let ended = false
+    proc.stdout.on('data', d => {
+      output += d
+      if (!ended && /^info depth /m.test(output)) {
+        ended = true
+        proc.stdin.end()
+      }
+    })
+    const timer = setTimeout(() => {
+      proc.kill()
+      reject(new Error(`still running ${EndOfInputGuardMs} ms after the end of input: ${input}`))
+    }, EndOfInputGuardMs)
     proc.on('error', reject)
     proc.on('close', code => { clearTimeout(timer); resolve({ code, output }) })
     proc.stdin.write(input)
-    setTimeout(() => proc.stdin.end(), 300)
   })
 }
 
@@ -345,6 +386,7 @@ test('the end of input stops a long search and ends the program', async engine =
     assert.equal(code, 0, go)
     const best = output.split('\n').filter(l => l.startsWith('bestmove'))
     assert.equal(best.length, 1, output)
+    assert.doesNotMatch(output, /^info depth 16 /m, 'the search ran to its end')
     const game = new Chess()
     game.move('d4')
     playChecked(game, best[0].split(' ')[1])
@@ -487,6 +529,7 @@ async function main() {
   let failed = 0
   for (const { name, body } of tests) {
     const engine = new Engine(enginePath)
+    const started = Date.now()
     try {
       await engine.init()
       // A search that is never answered fails its test instead of hanging.
@@ -496,7 +539,7 @@ async function main() {
       })
       await Promise.race([body(engine), timeout]).finally(() => clearTimeout(timer))
       await engine.quit()
-      console.log(`ok   ${name}`)
+      console.log(`ok   ${name} (${Date.now() - started} ms)`)
     } catch (error) {
       failed++
       console.log(`FAIL ${name}\n     ${error && error.stack ? error.stack : error}`)

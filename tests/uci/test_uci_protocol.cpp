@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdint>
@@ -12,7 +13,9 @@
 #include "core/io.h"
 #include "core/position.h"
 #include "eval/variables.h"
+#include "search/limits.h"
 #include "uci/options.h"
+#include "uci/search_thread.h"
 #include "uci/strength.h"
 #include "uci/text.h"
 #include "uci/uci.h"
@@ -41,16 +44,31 @@ std::string RawSession(const std::string& input) {
   return output;
 }
 
+// Waits for an event of the running search, never for a time: "depth N"
+// until it has completed iteration N, "walk end" until its walk is over.
+// Either wait ends once the walk is over.
+void AwaitEvent(const std::string& event) {
+  const bool depth = StartsWith(event, "depth ");
+  if (!depth && event != "walk end") {
+    ADD_FAILURE() << "no such event: " << event;
+    return;
+  }
+  const int deepest = depth ? std::stoi(event.substr(6)) : 0;
+  while (!WalkEnded() && (!depth || IterationsCompleted() < deepest)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 // A session as a script sends it: after a go that ends by itself (and after
 // ponderhit) it waits for the bestmove before the next line. A line
-// "#wait N" waits N milliseconds instead of being sent.
+// "#await EVENT" waits for that event of the search instead of being sent.
 std::string Session(const std::string& input) {
   std::string output;
   UseMemoryIo("", &output);
   InitUci();
   for (const std::string& line : Lines(input)) {
-    if (StartsWith(line, "#wait ")) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(line.substr(6))));
+    if (StartsWith(line, "#await ")) {
+      AwaitEvent(line.substr(7));
       continue;
     }
     if (!HandleLine(line)) break;
@@ -451,6 +469,83 @@ TEST(UciSession, StopAtOnceStillPlaysALegalMove) {
   }
 }
 
+// A clock that moves on by one tick each time it is read: a search's
+// reports then fall at the same points on any machine, however loaded. At
+// the tick `holdAt` the clock waits until a stop is asked for, so that the
+// stop comes at a point of the search that the test knows.
+constexpr std::int64_t TickMs = 10;
+std::atomic<std::int64_t> ticksRead{0};
+std::int64_t holdAt = -1;
+LimitClock::time_point TickingClock() {
+  const std::int64_t tick = ticksRead.fetch_add(1);
+  if (tick == holdAt) {
+    while (!Limits.StopRequested.load()) std::this_thread::yield();
+  }
+  return LimitClock::time_point{} + std::chrono::milliseconds(TickMs * tick);
+}
+
+class UciClockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ticksRead.store(0);
+    holdAt = -1;
+    SetLimitClock(TickingClock);
+  }
+  void TearDown() override { SetLimitClock(nullptr); }
+};
+
+// A long analysis on the search's clock: a line at least once a second,
+// progress lines (with every field) only when a second has passed without
+// one, isready answered meanwhile, and stop answered within a tick.
+TEST_F(UciClockTest, LongSearchReportsAtLeastOnceASecond) {
+  const std::string fen = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8";
+  // Eight seconds into the search, within its fourth iteration.
+  holdAt = 8000 / TickMs;
+  const std::int64_t stopMs = holdAt * TickMs;
+  std::string out;
+  UseMemoryIo("", &out);
+  InitUci();
+  HandleLine("debug on");
+  HandleLine("position fen " + fen);
+  HandleLine("go infinite");
+  while (ticksRead.load() <= holdAt && !WalkEnded()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  HandleLine("isready");
+  HandleLine("stop");
+  HandleLine("quit");
+  RestoreStandardIo();
+
+  std::int64_t last = 0;
+  int progress = 0;
+  for (const std::string& line : Lines(out)) {
+    if (!StartsWith(line, "info depth ")) continue;
+    const std::int64_t time = std::stoll(Field(line, "time"));
+    EXPECT_LE(time - last, 1000 + TickMs) << line << "\n" << out;
+    EXPECT_LE(time, stopMs) << "a line after stop: " << line << "\n" << out;
+    if (line.find(" currmove ") == std::string::npos) {
+      EXPECT_NE(Field(line, "score"), "") << line;
+    } else {
+      ++progress;
+      EXPECT_GE(time - last, 1000) << line << "\n" << out;
+      for (const char* key : {"depth", "seldepth", "nodes", "nps", "currmovenumber"}) {
+        EXPECT_GT(std::stoll(Field(line, key)), 0) << key << " in " << line;
+      }
+      const std::string move = Field(line, "currmove");
+      EXPECT_EQ(Session("position fen " + fen + " moves " + move + "\n"), "") << line;
+    }
+    last = time;
+  }
+  EXPECT_GE(progress, 3) << out;
+  // isready came while the search was held; stop then cut its iteration
+  // at the next node.
+  const std::size_t ready = out.find("readyok\n");
+  ASSERT_NE(ready, std::string::npos) << out;
+  EXPECT_EQ(out.substr(ready), "readyok\ninfo string iteration 4 cut short after " + std::to_string(stopMs + TickMs) +
+                                   " ms\n" + LastLine(out) + "\n")
+      << out;
+  EXPECT_TRUE(StartsWith(LastLine(out), "bestmove ")) << out;
+  EXPECT_EQ(CountOf(out, "bestmove "), 1) << out;
+}
+
 TEST(UciSession, TheEndOfInputEndsEverySearchAtOnce) {
   // None of these would end for minutes, or at all, by itself.
   for (const char* go : {"go depth 16", "go nodes 2147483647", "go wtime 99999999999 btime 99999999999 movestogo 1",
@@ -462,8 +557,8 @@ TEST(UciSession, TheEndOfInputEndsEverySearchAtOnce) {
 }
 
 TEST(UciSession, PonderWaitsForPonderhitOrStop) {
-  // The ponder search never answers by itself: "readyok", sent long after
-  // its own limits would have run out, comes before its bestmove. After
+  // The ponder search never answers by itself: "readyok", sent once it has
+  // gone deeper than the depth of its go, comes before its bestmove. After
   // ponderhit the limits of the go hold (a move at once here).
   struct Case {
     const char* fen;
@@ -479,7 +574,7 @@ TEST(UciSession, PonderWaitsForPonderhitOrStop) {
   };
   for (const Case& c : cases) {
     const std::string out = Session(std::string("position fen ") + c.fen +
-                                    "\ngo ponder movetime 30 depth 2\n#wait 300\nisready\n" + c.end + "\n");
+                                    "\ngo ponder movetime 30 depth 2\n#await depth 3\nisready\n" + c.end + "\n");
     const std::size_t ready = out.find("readyok\n");
     const std::size_t best = out.find("bestmove ");
     ASSERT_NE(ready, std::string::npos) << out;
@@ -490,7 +585,7 @@ TEST(UciSession, PonderWaitsForPonderhitOrStop) {
   }
   // ponderhit with the search running: from then on its depth limit holds.
   const std::string out = Session(
-      "position startpos\ngo ponder depth 1\n#wait 200\nponderhit\nisready\ngo ponder depth 1\nponderhit\n");
+      "position startpos\ngo ponder depth 1\n#await depth 2\nponderhit\nisready\ngo ponder depth 1\nponderhit\n");
   EXPECT_EQ(CountOf(out, "bestmove "), 2) << out;
   EXPECT_TRUE(StartsWith(LastLine(out), "bestmove ")) << out;
 }
@@ -585,7 +680,7 @@ TEST(UciSession, LimitedStrengthKeepsToTheCalibratedBudget) {
   EXPECT_EQ(searched(Session(limited + "go\n")), reference);
   EXPECT_EQ(searched(Session(limited + "go depth 12\n")), reference);
   EXPECT_EQ(searched(Session(limited + "go wtime 600000 btime 600000\n")), reference);
-  EXPECT_EQ(searched(Session(limited + "go infinite\n#wait 1000\nstop\n")), reference);
+  EXPECT_EQ(searched(Session(limited + "go infinite\n#await walk end\nstop\n")), reference);
   // A smaller FNODEL, or a smaller go nodes, cuts shorter.
   const std::string small = searched(Session(position + "setoption name FNODEL value 1\ngo\n"));
   EXPECT_NE(small, reference);

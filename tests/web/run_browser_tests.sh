@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds the web page and drives it in Debian's Chromium with playwright-core:
 #   run_browser_tests.sh SOURCE_DIR WORK_DIR NATIVE_VELMAR
-# Exits 77 (skipped), saying why, when emscripten, Chromium, Node.js or the
-# npm packages cannot be had; any other failure fails.
+# Exits 77 (skipped), with a line "skipped: REASON", when emscripten,
+# Chromium, Node.js or the npm packages cannot be had; any other failure
+# fails.
 set -eu
 source_dir=$(cd "$1" && pwd)
 mkdir -p "$2"
@@ -10,20 +11,20 @@ work=$(cd "$2" && pwd)
 native=$3
 chromium=${VELMAR_CHROMIUM:-/usr/bin/chromium}
 
-if ! command -v node >/dev/null 2>&1; then echo "node not found: skipped"; exit 77; fi
-if [ ! -x "$chromium" ]; then echo "chromium not found at $chromium (Debian package: chromium): skipped"; exit 77; fi
+if ! command -v node >/dev/null 2>&1; then echo "skipped: node not found"; exit 77; fi
+if [ ! -x "$chromium" ]; then echo "skipped: chromium not found at $chromium (Debian package: chromium)"; exit 77; fi
 
-status=0
-bash "$source_dir/tools/web.sh" build --out "$work/site" --work "$work/build" || status=$?
-if [ "$status" -ne 0 ]; then
-  [ "$status" -eq 77 ] && echo "the page cannot be built here: skipped"
-  exit "$status"
-fi
-bash "$source_dir/tools/web.sh" npm-ci "$source_dir/tests/web" "$work/test-npm" || status=$?
-if [ "$status" -ne 0 ]; then
-  [ "$status" -eq 77 ] && echo "the test packages cannot be installed here: skipped"
-  exit "$status"
-fi
+# tools/web.sh; where it says that something cannot be had (status 77), the
+# test is skipped with its reason.
+web() {
+  status=0
+  bash "$source_dir/tools/web.sh" "$@" >"$work/web.out" 2>&1 || status=$?
+  cat "$work/web.out"
+  if [ "$status" -eq 77 ]; then echo "skipped: $(sed -n 's/^web\.sh: //p' "$work/web.out" | tail -n 1)"; fi
+  [ "$status" -eq 0 ] || exit "$status"
+}
+web build --out "$work/site" --work "$work/build"
+web npm-ci "$source_dir/tests/web" "$work/test-npm"
 
 # The page served as a user serves it; the address comes from its first line.
 bash "$source_dir/tools/web.sh" serve 0 --out "$work/site" >"$work/serve.log" 2>&1 &
