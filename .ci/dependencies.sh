@@ -17,12 +17,26 @@ list_missing_dependencies() {
   # The fuzzing runs need clang with its libFuzzer runtime.
   need clang command -v clang++
   need libclang-rt-dev have_fuzzer_runtime
+  # The web page's test: its WebAssembly build, a local server and a real
+  # browser. Where these cannot be installed the test is skipped, with the
+  # reason, and the rest of the run goes on.
+  optional=()
+  want emscripten command -v emcc
+  want node-acorn test -f /usr/share/nodejs/acorn/package.json
+  want python3 command -v python3
+  want chromium test -x /usr/bin/chromium
 }
 
 need() {
   local package=$1
   shift
   "$@" >/dev/null 2>&1 || missing+=("$package")
+}
+
+want() {
+  local package=$1
+  shift
+  "$@" >/dev/null 2>&1 || optional+=("$package")
 }
 
 have_header() {
@@ -36,37 +50,63 @@ have_fuzzer_runtime() {
 # Installs whatever is missing with apt-get, its output in LOG: as root, or
 # through sudo where `sudo -n true` shows it may be used without a password
 # (or, with a terminal, once the password has been given). Otherwise prints
-# one line naming the packages to install and exits 1. Prints one line.
+# one line naming the packages to install and exits 1. The packages of the
+# optional list are installed in a second go: where that fails, one line
+# says so and the tests that need them are skipped. Prints a line a go.
 install_missing_dependencies() {
   local log=$1
   local start=$SECONDS
   list_missing_dependencies
-  if [ ${#missing[@]} -eq 0 ]; then
+  if [ ${#missing[@]} -eq 0 ] && [ ${#optional[@]} -eq 0 ]; then
     echo "dependencies: all present"
     return 0
   fi
+  local all=("${missing[@]}" "${optional[@]}")
   local sudo=()
   if [ "$(id -u)" -ne 0 ]; then
     if command -v sudo >/dev/null 2>&1 && { sudo -n true 2>/dev/null || { [ -t 0 ] && sudo -v; }; }; then
       sudo=(sudo -n)
     else
-      echo "missing build and test dependencies; as root, run: apt-get install ${missing[*]}" >&2
+      echo "missing build and test dependencies; as root, run: apt-get install ${all[*]}" >&2
       exit 1
     fi
   fi
   if ! command -v apt-get >/dev/null 2>&1; then
-    echo "missing build and test dependencies (Debian package names): ${missing[*]}" >&2
+    echo "missing build and test dependencies (Debian package names): ${all[*]}" >&2
     exit 1
   fi
-  printf 'dependencies: installing %s ... ' "${missing[*]}"
-  if ! { "${sudo[@]}" apt-get update -q &&
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"; } \
-    >"$log" 2>&1; then
-    echo "failed after $(elapsed_since "$start"); apt-get's last lines (all of them in $log):"
+  : >"$log"
+  if ! "${sudo[@]}" apt-get update -q >>"$log" 2>&1; then
+    echo "dependencies: apt-get update failed after $(elapsed_since "$start"); its last lines (all of them in $log):"
     tail -n 10 "$log"
-    exit 1
+    [ ${#missing[@]} -eq 0 ] || exit 1
+    return 0
   fi
-  echo "done ($(elapsed_since "$start"))"
+  if [ ${#missing[@]} -gt 0 ]; then
+    printf 'dependencies: installing %s ... ' "${missing[*]}"
+    if ! apt_install "$log" "${missing[@]}"; then
+      echo "failed after $(elapsed_since "$start"); apt-get's last lines (all of them in $log):"
+      tail -n 10 "$log"
+      exit 1
+    fi
+    echo "done ($(elapsed_since "$start"))"
+  fi
+  if [ ${#optional[@]} -gt 0 ]; then
+    start=$SECONDS
+    printf 'dependencies: installing %s ... ' "${optional[*]}"
+    if apt_install "$log" "${optional[@]}"; then
+      echo "done ($(elapsed_since "$start"))"
+    else
+      echo "failed after $(elapsed_since "$start"); the tests that need them are skipped (log: $log)"
+    fi
+  fi
+}
+
+# apt_install LOG PACKAGE...: installs, with sudo where set, output to LOG.
+apt_install() {
+  local log=$1
+  shift
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$@" >>"$log" 2>&1
 }
 
 # "1m05s" or "42s" since the value of SECONDS given.
