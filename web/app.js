@@ -256,12 +256,6 @@ function terminalText() {
   return lines.join('\n');
 }
 
-// Plies since the program's move number 0: its move number counts White's moves.
-function plyOf(snapshot) {
-  const [side, , number] = snapshot.state.split(' ').map(Number);
-  return 2 * number - (side === 1 ? 1 : 0);
-}
-
 function status(text) { $('status').textContent = text; }
 
 function startProgram(afterStart = []) {
@@ -292,7 +286,7 @@ const liveHandlers = {
     if (p !== program) return;
     if (consumed === p.sent) {
       const last = checkpoints[checkpoints.length - 1];
-      if (!last || last.consumed !== consumed) checkpoints.push({ consumed, snapshot, ply: plyOf(snapshot) });
+      if (!last || last.consumed !== consumed) checkpoints.push({ consumed, snapshot });
     }
     follow(snapshot);
     updateControls();
@@ -420,19 +414,22 @@ function typeMove(text) {
 
 // ---- Take back ----------------------------------------------------------------
 
-// The latest wait for input at least two plies before the present one, in
-// the same run of games (a new game or set-up resets the count).
+// Where a take-back goes: the latest wait for input at least two moves back
+// in the game the record is at (a new game or a set-up begins another one,
+// so there is nothing to take back right after it); with only one move to
+// take back, the latest wait before it. Statements typed after that wait
+// (switches, variables) are taken back with the moves.
 function takeBackTarget() {
   if (!program || !program.alive || !program.waiting || checkpoints.length < 2) return null;
-  const now = checkpoints.length - 1;
-  const ply = checkpoints[now].ply;
-  let earliest = null;
-  for (let j = now - 1; j >= 0; j--) {
-    if (checkpoints[j].ply > checkpoints[j + 1].ply) break;
-    if (checkpoints[j].ply <= ply - 2) return j;
-    if (checkpoints[j].ply < ply) earliest = j;
+  const now = checkpoints[checkpoints.length - 1].snapshot;
+  let oneBack = null;
+  for (let j = checkpoints.length - 2; j >= 0; j--) {
+    const then = checkpoints[j].snapshot;
+    if (then.game !== now.game || then.plies >= now.plies) continue;
+    if (then.plies <= now.plies - 2) return j;
+    if (oneBack === null) oneBack = j;
   }
-  return earliest;
+  return oneBack;
 }
 
 // The program is deterministic: a fresh run given the same input up to the

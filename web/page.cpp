@@ -272,7 +272,9 @@ std::string PageSnapshot() {
     if (i > 0) json += ',';
     json += std::to_string(VariableAt(i));
   }
-  json += "],\"pgn\":" + Quoted(CurrentGameText()) + "}";
+  const RecordedGame game = CurrentGame();
+  json += "],\"game\":" + std::to_string(game.Number) + ",\"plies\":" + std::to_string(game.Plies);
+  json += ",\"pgn\":" + Quoted(CurrentGameText()) + "}";
   return json;
 }
 

@@ -78,6 +78,20 @@ async function typeLine(page, line) {
   await page.keyboard.press('Enter');
 }
 
+// Types the lines and waits until the program has read them all.
+async function typeLines(page, lines) {
+  const before = await page.evaluate(() => window.velmarPage.consumedLines);
+  for (const line of lines) await typeLine(page, line);
+  await page.waitForFunction((n) => window.velmarPage.consumedLines >= n, before + lines.length, LONG);
+  await settle(page);
+}
+
+async function takeBack(page) {
+  await page.click('#take-back');
+  await page.waitForFunction(() => window.velmarPage.state !== 'replaying', null, LONG);
+  await settle(page);
+}
+
 const terminalText = (page) => page.evaluate(() => window.velmarPage.terminalText());
 const fenOf = (page) => page.getAttribute('#board', 'data-fen');
 // Placement, side to move and castling rights: the fields every writer agrees on.
@@ -209,6 +223,19 @@ test('take back returns to the position and the terminal of the move pair before
   await page.waitForFunction(() => (window.velmarPage.outputText().match(/Move No:/g) || []).length === 2, null, LONG);
   await settle(page);
   assert.equal(await terminalText(page), nativeOutput('P-Q4\nN-KB3\n'));
+  await page.close();
+});
+
+test('take back stays in the game: nothing right after a set-up, and one move goes back to it', async () => {
+  const page = await openPage();
+  const setUp = ['P-K4', 'SW RE OFF', 'BO 4K3 8 8 8 8 8 8 D 4K3'];
+  await typeLines(page, setUp);
+  assert.equal(await page.isDisabled('#take-back'), true);
+  await typeLines(page, ['K-Q1']);
+  await takeBack(page);
+  assert.equal(await fenOf(page), '4k3/8/8/8/8/8/8/4K3 w - - 0 2');
+  assert.equal(await terminalText(page), nativeOutput(setUp.join('\n') + '\n'));
+  assert.equal(await page.isDisabled('#take-back'), true);
   await page.close();
 });
 
