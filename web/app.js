@@ -136,9 +136,33 @@ const edit = { text: '', column: 0 };
 let outputText = '';  // everything the program printed, as shown
 let greetingAt = null; // when the first prompt was shown, after the page began to load
 
+// The program keeps the first 73 bytes of a line and drops the rest: what
+// it will drop is shown dim. The line is kept within its row (a character
+// beyond ASCII counted as two columns, the most it can take), its start
+// given as "…" when it does not fit.
+const LINE_BYTES = 73;
 function editShown() {
-  const room = Math.max(1, term.cols - edit.column - 1);
-  return edit.text.length <= room ? edit.text : '…' + edit.text.slice(edit.text.length - room + 1);
+  const chars = [...edit.text];
+  const room = Math.max(2, term.cols - edit.column - 1);
+  const width = (c) => (c < '\x80' ? 1 : 2);
+  let used = chars.reduce((sum, c) => sum + width(c), 0);
+  let start = 0;
+  if (used > room) {
+    while (used > room - 1) used -= width(chars[start++]);
+  }
+  let bytes = 0;
+  let shown = start > 0 ? '…' : '';
+  let dim = false;
+  chars.forEach((c, i) => {
+    bytes += encoder.encode(c).length;
+    if (i < start) return;
+    if (bytes > LINE_BYTES && !dim) {
+      shown += '\x1b[2m';
+      dim = true;
+    }
+    shown += c === '\t' ? ' ' : c;
+  });
+  return dim ? shown + '\x1b[22m' : shown;
 }
 function eraseEdit() {
   if (edit.text === '') return '';
@@ -176,21 +200,54 @@ function fitTerminal() {
 window.addEventListener('resize', fitTerminal);
 fitTerminal();
 
-// Tab leaves the terminal, as it leaves any other field of the page.
-term.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
-term.onData((data) => {
-  if (data.startsWith('\x1b')) return;  // cursor keys and the like
+// Keys as a console line editor takes them: Enter sends the line (a pasted
+// text sends each of its lines), Backspace takes back a character, Ctrl-U
+// (and Ctrl-C, which cannot interrupt the program here) drops the line.
+// Other characters are typed as they are and sent as UTF-8, as a console
+// sends them; cursor keys and other escape sequences are not typed.
+function typed(data) {
+  if (data.startsWith('\x1b')) return;
   for (const ch of data.replace(/\r\n/g, '\r').replace(/\n/g, '\r')) {
     if (ch === '\r') {
       sendLine(edit.text);
     } else if (ch === '\x7f' || ch === '\b') {
       setEdit([...edit.text].slice(0, -1).join(''));
-    } else if (ch === '\x15') {
+    } else if (ch === '\x15' || ch === '\x03') {
       setEdit('');
-    } else if (ch >= ' ') {
+    } else if (ch >= ' ' || ch === '\t') {
       setEdit(edit.text + ch);
     }
   }
+}
+term.onData(typed);
+
+const accessKeys = new Map([...document.querySelectorAll('[accesskey]')].map((e) => [e.accessKey, e]));
+let keyDown = false;
+term.attachCustomKeyEventHandler((event) => {
+  if (event.type === 'keydown') keyDown = true;
+  if (event.type === 'keyup') keyDown = false;
+  // Tab leaves the terminal, as it leaves any other field of the page.
+  if (event.key === 'Tab') return false;
+  // Alt with a control's access key works here too (the terminal would
+  // take it for a Meta key).
+  const control = event.altKey && !event.ctrlKey && !event.metaKey && accessKeys.get(event.key.toLowerCase());
+  if (control) {
+    if (event.type === 'keydown') {
+      event.preventDefault();
+      if (control.tagName === 'SELECT') control.focus(); else if (!control.disabled) control.click();
+    }
+    return false;
+  }
+  // Ctrl-C with a selection copies it (the browser's copy, which the
+  // terminal fills in).
+  if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'c' && term.hasSelection()) return false;
+  return true;
+});
+// In its screen-reader mode the terminal takes typed characters from key
+// events only; text that comes without a key (an input method's or the
+// system's character picker, dictation) is taken here.
+term.textarea.addEventListener('input', (event) => {
+  if (!keyDown && !event.isComposing && event.inputType === 'insertText' && event.data) typed(event.data);
 });
 
 // ---- The board ----------------------------------------------------------------

@@ -147,6 +147,29 @@ test('the greeting shows, P-K4 is answered, and the terminal holds exactly what 
   await page.close();
 });
 
+test('the terminal takes keys as a console does, and the access keys of the controls', async () => {
+  const page = await openPage();
+  await page.locator('#terminal').click();
+  // Cursor keys type nothing; Ctrl-C drops the line being typed.
+  await page.keyboard.type('P-K');
+  await page.keyboard.press('ArrowLeft');
+  await page.keyboard.press('ArrowUp');
+  await page.keyboard.press('Control+c');
+  // Characters beyond ASCII (which come without key events here, as from
+  // an input method) are sent as UTF-8; a line beyond 73 bytes is cut by
+  // the program.
+  await page.keyboard.type('PO é€ ' + 'x'.repeat(70));
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.velmarPage.consumedLines >= 1, null, LONG);
+  await settle(page);
+  assert.equal(await terminalText(page), nativeOutput(Buffer.from('PO é€ ' + 'x'.repeat(70) + '\n')));
+  // Alt with an access key reaches its control from the terminal too.
+  await page.keyboard.press('Alt+f');
+  await page.waitForSelector('.cg-wrap.orientation-black', LONG);
+  assert.equal(await page.evaluate(() => document.activeElement.classList.contains('xterm-helper-textarea')), true);
+  await page.close();
+});
+
 test('transcripts of the test suite look in the terminal as the console program prints them', async () => {
   const names = ['cmd_pr', 'cmd_st', 'cmd_wh', 'cmd_pm', 'play_user_moves', 'play_computer_mates_white'];
   for (const name of names) {
