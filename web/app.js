@@ -315,6 +315,11 @@ function terminalText() {
 
 function status(text) { $('status').textContent = text; }
 
+// With the switch PA on, a long listing stops after each 20 entries until a
+// line is entered, and that line is read only to go on: no board moves then.
+const PAUSE_NOTE = 'The program pauses its listing: press Enter in the terminal to go on.';
+const pausing = () => outputText.endsWith(' Pausing \n');
+
 function startProgram(afterStart = []) {
   if (program) program.stop();
   hiddenReplay = null;
@@ -345,6 +350,8 @@ const liveHandlers = {
       const last = checkpoints[checkpoints.length - 1];
       if (!last || last.consumed !== consumed) checkpoints.push({ consumed, snapshot });
     }
+    if (pausing()) status(PAUSE_NOTE);
+    else if ($('status').textContent === PAUSE_NOTE) status('');
     follow(snapshot);
     updateControls();
   },
@@ -387,7 +394,7 @@ function updateBoard() {
   if (!shown) return;
   const side = shown.fen.split(' ')[1] === 'b' ? 'black' : 'white';
   const last = shown.lastMove ? [shown.lastMove.slice(0, 2), shown.lastMove.slice(2, 4)] : undefined;
-  const ready = program && program.alive && program.waiting && moves && !hiddenReplay;
+  const ready = program && program.alive && program.waiting && moves && !hiddenReplay && !pausing();
   const dests = new Map();
   if (ready) {
     for (const m of moves.moves) {

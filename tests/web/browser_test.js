@@ -225,6 +225,21 @@ test('a move dragged on the board is typed in descriptive notation and played; a
   await page.close();
 });
 
+test('while a long listing pauses the board takes no move: its line would only go on', async () => {
+  const page = await openPage();
+  await typeLines(page, ['PM']);
+  assert.match(await page.textContent('#status'), /pauses/);
+  const e2 = await squareAt(page, 'e2');
+  await page.mouse.click(e2.x, e2.y);
+  assert.equal(await page.locator('#board square.move-dest').count(), 0);
+  await typeLines(page, ['']);
+  assert.equal(await terminalText(page), nativeOutput('PM\n\n'));
+  assert.equal(await page.textContent('#status'), '');
+  await page.mouse.click(e2.x, e2.y);
+  await page.waitForSelector('#board square.move-dest', LONG);
+  await page.close();
+});
+
 test('take back returns to the position and the terminal of the move pair before', async () => {
   const page = await openPage();
   await typeLine(page, 'P-Q4');
