@@ -371,7 +371,9 @@ async function follow(snapshot) {
   shown = snapshot;
   boardElement.dataset.fen = snapshot.fen;
   $('pgn').textContent = snapshot.pgn;
+  // The strength a new game starts with is the program's, however it was set.
   const fnodel = String(snapshot.variables[FNODEL]);
+  level = fnodel;
   const select = $('level');
   select.value = [...select.options].some((o) => o.value === fnodel) ? fnodel : '';
   if (!changed) {
@@ -433,6 +435,10 @@ function updateControls() {
 // A line typed or composed: sent to the program as the console would send it.
 function sendLine(line) {
   setEdit('');
+  send(line);
+}
+// A line the page types for the user, leaving what the user is typing.
+function send(line) {
   if (!program || !program.alive || hiddenReplay) return;
   program.send(line);
   updateBoard();
@@ -528,7 +534,10 @@ function takeBack() {
       edit.column = 0;
       showOutput(text);
       status('');
+      // The strength is the page's setting, not part of the game: it stays.
+      const chosen = level;
       follow(snapshot);
+      if (level !== chosen) send(`LE FNODEL ${chosen}`);
       term.focus();
     },
     exit() { status('The take-back run ended early.'); hiddenReplay = null; updateControls(); },
@@ -561,7 +570,7 @@ $('hint').addEventListener('click', async () => {
 });
 $('level').addEventListener('change', () => {
   level = $('level').value || level;
-  sendLine(`LE FNODEL ${level}`);
+  send(`LE FNODEL ${level}`);
 });
 $('download').addEventListener('click', () => {
   const blob = new Blob([$('pgn').textContent], { type: 'application/x-chess-pgn' });

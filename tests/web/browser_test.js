@@ -277,6 +277,24 @@ test('take back stays in the game: nothing right after a set-up, and one move go
   await page.close();
 });
 
+test('the strength chosen stays through a take back and a new game', async () => {
+  const page = await openPage();
+  await typeLines(page, ['P-K4']);
+  await page.selectOption('#level', '100');
+  await page.waitForFunction(() => window.velmarPage.consumedLines >= 2, null, LONG);
+  await settle(page);
+  await takeBack(page);
+  await page.waitForFunction(() => window.velmarPage.consumedLines >= 1, null, LONG);
+  await settle(page);
+  assert.equal(await page.inputValue('#level'), '100');
+  assert.equal(await terminalText(page), nativeOutput('LE FNODEL 100\n'));
+  await page.click('#new-game');
+  await page.waitForFunction(() => window.velmarPage.consumedLines >= 1, null, LONG);
+  await settle(page);
+  assert.equal(await terminalText(page), nativeOutput('LE FNODEL 100\n'));
+  await page.close();
+});
+
 test('a hint names the move the program then plays, without playing it', async () => {
   const page = await openPage();
   await typeLine(page, 'P-K4');
