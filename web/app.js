@@ -467,6 +467,7 @@ function boardMove(orig, dest) {
     promotionChoice = null;
     const chosen = candidates.find((m) => m.promotion === piece);
     if (chosen) typeMove(chosen.text); else updateBoard();
+    term.focus();
   };
   dialog.querySelector('button').focus();
 }
