@@ -342,6 +342,21 @@ test('the board turns; a mate gives the banner; the downloaded PGN loads in ches
   await page.close();
 });
 
+test('at the width of a phone the board is above the terminal and nothing is wider than the screen', async () => {
+  const page = await browser.newPage({ viewport: { width: 390, height: 844 } });
+  await page.goto(url);
+  await page.waitForFunction(() => window.velmarPage && window.velmarPage.greetingAt() !== null, null, LONG);
+  const layout = await page.evaluate(() => ({
+    scrollWidth: document.documentElement.scrollWidth,
+    width: document.documentElement.clientWidth,
+    boardBottom: document.getElementById('board').getBoundingClientRect().bottom,
+    terminalTop: document.getElementById('terminal').getBoundingClientRect().top,
+  }));
+  assert.ok(layout.scrollWidth <= layout.width, JSON.stringify(layout));
+  assert.ok(layout.boardBottom <= layout.terminalTop, JSON.stringify(layout));
+  await page.close();
+});
+
 test('a loaded PGN continues from its last position', async () => {
   const page = await openPage();
   const pgn = '[Event "x"]\n[Site "?"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 {the Spanish} *\n';
