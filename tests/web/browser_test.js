@@ -55,6 +55,8 @@ async function openPage() {
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.errors = errors;
+  page.requested = [];
+  page.on('request', (request) => page.requested.push(request.url()));
   const start = Date.now();
   await page.goto(url);
   await page.waitForFunction(() => window.velmarPage && window.velmarPage.outputText().includes('Enter move'), null, LONG);
@@ -112,6 +114,8 @@ test('the greeting shows, P-K4 is answered, and the terminal holds exactly what 
   console.log(`# greeting shown ${shownAt.toFixed(0)} ms after the page began to load ` +
     `(${page.greetingMs} ms from the test's request)`);
   assert.equal(await terminalText(page), nativeOutput(''));
+  // Everything the page and its workers fetch comes from the site itself.
+  assert.deepEqual(page.requested.filter((r) => !r.startsWith(new URL(url).origin + '/')), []);
   // The terminal's text is in the document, for screen readers and tests.
   assert.match(await page.locator('#terminal').innerText(), /Hi\.  This is Velmar 0\.5/);
 
