@@ -45,6 +45,19 @@ const encoder = new TextEncoder();
 
 // ---- The module instances ------------------------------------------------------
 
+// The module is compiled once and shared by the page's instances, so that
+// what the engine optimises while one of them runs serves the others too.
+// (A server that does not give velmar.wasm its type cannot stream it.)
+const compiled = WebAssembly.compileStreaming(fetch('velmar.wasm'))
+  .catch(() => fetch('velmar.wasm').then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
+
+function startWorker(worker, role) {
+  compiled.then(
+    (module) => worker.postMessage({ type: 'start', role, module }),
+    () => worker.postMessage({ type: 'start', role }),
+  );
+}
+
 // The instance that answers questions about positions; one for the page.
 class Analyst {
   constructor() {
@@ -62,7 +75,7 @@ class Analyst {
         }
       };
     });
-    this.worker.postMessage({ type: 'start', role: 'analyst' });
+    startWorker(this.worker, 'analyst');
   }
   async ask(question, ...args) {
     await this.ready;
@@ -99,7 +112,7 @@ class Program {
       } else if (data.type === 'ready') this.handlers.ready?.(this, data.args);
       else if (data.type === 'failed') this.handlers.failed(this, data.message);
     };
-    this.worker.postMessage({ type: 'start', role: 'program' });
+    startWorker(this.worker, 'program');
   }
   send(line) {
     const bytes = encoder.encode(line + '\n');
@@ -271,6 +284,7 @@ let checkpoints = [];    // at each wait: consumed bytes, the snapshot, its ply
 let hiddenReplay = null; // a take-back in progress
 let level = DEFAULT_LEVEL;
 let movesFor = null;
+let warmedUp = false;
 let movesState = null;
 
 window.velmarPage = {
@@ -384,7 +398,15 @@ async function follow(snapshot) {
   $('hint-text').textContent = '';
   board.setAutoShapes([]);
   updateBoard();
-  const answer = await analyst.ask('moves', snapshot.state);
+  const asked = analyst.ask('moves', snapshot.state);
+  if (!warmedUp) {
+    // The engine compiles the module's code as it is first used and
+    // optimises what runs often: a search in the second instance, once at
+    // start-up, spares the first computer move of the game that cost.
+    warmedUp = true;
+    analyst.ask('hint', snapshot.state, snapshot.variables).catch(() => {});
+  }
+  const answer = await asked;
   if (shown.state !== snapshot.state) return;
   moves = answer;
   movesFor = answer;
