@@ -262,6 +262,7 @@ term.attachCustomKeyEventHandler((event) => {
 term.textarea.addEventListener('input', (event) => {
   if (!keyDown && !event.isComposing && event.inputType === 'insertText' && event.data) typed(event.data);
 });
+term.textarea.addEventListener('blur', () => { keyDown = false; });
 
 // ---- The board ----------------------------------------------------------------
 
@@ -456,6 +457,8 @@ function updateControls() {
 
 // A line typed or composed: sent to the program as the console would send it.
 function sendLine(line) {
+  // During a take-back the line waits, still typed, for the program that takes over.
+  if (hiddenReplay) return;
   setEdit('');
   send(line);
 }
