@@ -91,7 +91,8 @@ void DrainBuffer() {
 
 // Whether a locale name ("de_DE.UTF-8@euro") names the UTF-8 character set;
 // the C library compares character sets without case and punctuation too.
-bool LocaleIsUtf8(std::string_view locale) {
+// (Unused in a WebAssembly build, whose output is never a UTF-8 terminal.)
+[[maybe_unused]] bool LocaleIsUtf8(std::string_view locale) {
   const std::size_t dot = locale.find('.');
   if (dot == std::string_view::npos) return false;
   std::string_view charset = locale.substr(dot + 1);

@@ -222,6 +222,7 @@ struct RecordState {
   std::string Date;
   std::string Result = "*";
   int Plies = 0;
+  int Games = 0;                // games begun since the record was opened
   std::int64_t MoveNumber = 1;  // number of the full move being played
   std::string Body;             // finished lines of the move text
   std::string LastLine;         // the line being filled, without the result
@@ -249,6 +250,7 @@ void StartGame(const GameRecord& position) {
   r.Date = Today();
   r.Result = "*";
   r.Plies = 0;
+  r.Games += 1;
   r.MoveNumber = FullMoveNumber(position);
   r.Body.clear();
   r.LastLine.clear();
@@ -637,6 +639,12 @@ std::string CurrentGameText() {
   std::string text = Header() + Tail();
   Record = kept;
   return text;
+}
+
+RecordedGame CurrentGame() {
+  if (Record.File < 0) return {};
+  if (SamePosition(Record.Current, Record.Resume)) return {Record.Games, Record.Plies};
+  return {Record.Games + 1, 0};
 }
 
 void RecordMovePlayed(MoveRecord move, MovedBy by) {

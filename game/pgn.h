@@ -45,6 +45,16 @@ void RecordMovePlayed(MoveRecord move, MovedBy by);
 // new game there). Empty while no record is open. Reads only.
 std::string CurrentGameText();
 
+// Which game of the run the record is at and the moves it holds so far, read
+// as CurrentGameText reads them: a position edited since the game's last move
+// is the start of the next game, with no moves yet. Games are counted from 1
+// (0 while no record is open).
+struct RecordedGame {
+  int Number = 0;
+  int Plies = 0;
+};
+RecordedGame CurrentGame();
+
 // ---- How the record changes its file. Every update replaces the end of the
 // file, from the first byte that changes, by new text. A failed write leaves
 // the file as it was before the update, perhaps followed by blank lines,

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/fen.h"
@@ -301,6 +302,34 @@ TEST_F(RecordFileTest, StalemateLongLinesAndEditsThatChangeNothing) {
                             "1. Qc7 1/2-1/2\n"),
             std::string::npos)
       << Contents();
+}
+
+// The game the record is at: a new game and an edit each begin one, and an
+// edit undone before the next move leaves the game as it was.
+TEST_F(RecordFileTest, TheCurrentGameIsCountedAsTheFileWillHaveIt) {
+  const auto game = [] { return std::pair(CurrentGame().Number, CurrentGame().Plies); };
+  EXPECT_EQ(game(), std::pair(0, 0));  // no record open
+  std::string error;
+  ASSERT_TRUE(OpenGameRecord(path.string(), error)) << error;
+  NewGame();
+  EXPECT_EQ(game(), std::pair(1, 0));
+  Play("e2e4", MovedBy::Player);
+  Play("e7e5", MovedBy::Computer);
+  EXPECT_EQ(game(), std::pair(1, 2));
+  const GameRecord played = GamePosition;
+  std::string fenError;
+  ASSERT_TRUE(ReadFen("k7/8/8/8/8/8/2Q5/7K w - - 0 1", fenError));
+  RecordCommandDone();
+  EXPECT_EQ(game(), std::pair(2, 0));
+  GamePosition = played;
+  RecordCommandDone();
+  EXPECT_EQ(game(), std::pair(1, 2));
+  ASSERT_TRUE(ReadFen("k7/8/8/8/8/8/2Q5/7K w - - 0 1", fenError));
+  RecordCommandDone();
+  Play("c2c7", MovedBy::Player);
+  EXPECT_EQ(game(), std::pair(2, 1));
+  NewGame();
+  EXPECT_EQ(game(), std::pair(3, 0));
 }
 
 TEST_F(RecordFileTest, EarlierContentsAreKept) {

@@ -191,13 +191,52 @@ TEST_F(WebPageTest, PgnGamesAreReadToTheirLastPosition) {
 TEST_F(WebPageTest, ABadPgnOrFenIsReportedAndChangesNothing) {
   Load("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
   const GameRecord before = GamePosition;
-  const char* bad[] = {"1. e4 e5 2. Ke3", "1. e4 Qh4", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w - - 0 1", ""};
-  for (const char* text : bad) {
-    const std::string json = LoadJson(text);
-    EXPECT_NE(json.find("\"ok\":false"), std::string::npos) << text << " -> " << json;
-    EXPECT_EQ(FenOf(GamePosition), FenOf(before)) << text;
+  struct Case {
+    const char* Text;
+    const char* Reason;  // a part of the error
+  };
+  // clang-format off
+  const Case bad[] = {
+    {"1. e4 e5 2. Ke3", "ply 3"},
+    {"1. e4 Qh4", "ply 2"},
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w - - 0 1", "invalid character"},
+    {"", "nothing"},
+    // Positions no game reaches, which the program's rules do not foresee.
+    {"8/8/8/8/8/8/8/8 w - - 0 1", "one king"},
+    {"4k3/8/8/8/8/8/8/3KK3 w - - 0 1", "one king"},
+    {"1P2k3/8/8/8/8/8/8/4K3 b - - 0 1", "last rank (b8)"},
+    {"4k3/4Q3/8/8/8/8/8/4K3 w - - 0 1", "not to move is in check"},
+    {"[FEN \"4k3/8/8/8/8/8/8/8 w - - 0 1\"]\n\n1. Kd7 *", "the FEN tag: each side"},
+  };
+  // clang-format on
+  for (const Case& c : bad) {
+    const std::string json = LoadJson(c.Text);
+    EXPECT_NE(json.find("\"ok\":false"), std::string::npos) << c.Text << " -> " << json;
+    EXPECT_NE(json.find(c.Reason), std::string::npos) << c.Text << " -> " << json;
+    EXPECT_EQ(FenOf(GamePosition), FenOf(before)) << c.Text;
   }
-  EXPECT_NE(LoadJson("1. e4 e5 2. Ke3").find("ply 3"), std::string::npos);
+}
+
+// What a FEN claims beyond its pieces is kept only where the pieces back it;
+// a side to move in check is a position like any other.
+TEST_F(WebPageTest, LoadedFenRightsAndSquaresFollowThePieces) {
+  struct Case {
+    const char* Fen;
+    const char* Status;  // the ST statement set up
+  };
+  // clang-format off
+  const Case cases[] = {
+    {"4k3/8/8/8/8/8/8/4K3 w KQkq e6 0 1", "ST N 0"},
+    {"r3k3/8/8/8/8/8/8/4K2R w KQkq - 0 5", "ST OO D OOO N 4"},
+    {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 9", "ST EP Q N 8"},
+    {"4k3/8/8/8/8/8/4q3/4K3 w - - 0 1", "ST N 0"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    const std::string json = LoadJson(c.Fen);
+    EXPECT_NE(json.find("\"ok\":true"), std::string::npos) << c.Fen << " -> " << json;
+    EXPECT_NE(json.find(std::string("\"") + c.Status + "\"]"), std::string::npos) << c.Fen << " -> " << json;
+  }
 }
 
 TEST_F(WebPageTest, PositionStateCarriesTheGamePositionExactly) {

@@ -45,6 +45,19 @@ const encoder = new TextEncoder();
 
 // ---- The module instances ------------------------------------------------------
 
+// The module is compiled once and shared by the page's instances, so that
+// what the engine optimises while one of them runs serves the others too.
+// (A server that does not give velmar.wasm its type cannot stream it.)
+const compiled = WebAssembly.compileStreaming(fetch('velmar.wasm'))
+  .catch(() => fetch('velmar.wasm').then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
+
+function startWorker(worker, role) {
+  compiled.then(
+    (module) => worker.postMessage({ type: 'start', role, module }),
+    () => worker.postMessage({ type: 'start', role }),
+  );
+}
+
 // The instance that answers questions about positions; one for the page.
 class Analyst {
   constructor() {
@@ -62,7 +75,7 @@ class Analyst {
         }
       };
     });
-    this.worker.postMessage({ type: 'start', role: 'analyst' });
+    startWorker(this.worker, 'analyst');
   }
   async ask(question, ...args) {
     await this.ready;
@@ -99,7 +112,7 @@ class Program {
       } else if (data.type === 'ready') this.handlers.ready?.(this, data.args);
       else if (data.type === 'failed') this.handlers.failed(this, data.message);
     };
-    this.worker.postMessage({ type: 'start', role: 'program' });
+    startWorker(this.worker, 'program');
   }
   send(line) {
     const bytes = encoder.encode(line + '\n');
@@ -136,9 +149,33 @@ const edit = { text: '', column: 0 };
 let outputText = '';  // everything the program printed, as shown
 let greetingAt = null; // when the first prompt was shown, after the page began to load
 
+// The program keeps the first 73 bytes of a line and drops the rest: what
+// it will drop is shown dim. The line is kept within its row (a character
+// beyond ASCII counted as two columns, the most it can take), its start
+// given as "…" when it does not fit.
+const LINE_BYTES = 73;
 function editShown() {
-  const room = Math.max(1, term.cols - edit.column - 1);
-  return edit.text.length <= room ? edit.text : '…' + edit.text.slice(edit.text.length - room + 1);
+  const chars = [...edit.text];
+  const room = Math.max(2, term.cols - edit.column - 1);
+  const width = (c) => (c < '\x80' ? 1 : 2);
+  let used = chars.reduce((sum, c) => sum + width(c), 0);
+  let start = 0;
+  if (used > room) {
+    while (used > room - 1) used -= width(chars[start++]);
+  }
+  let bytes = 0;
+  let shown = start > 0 ? '…' : '';
+  let dim = false;
+  chars.forEach((c, i) => {
+    bytes += encoder.encode(c).length;
+    if (i < start) return;
+    if (bytes > LINE_BYTES && !dim) {
+      shown += '\x1b[2m';
+      dim = true;
+    }
+    shown += c === '\t' ? ' ' : c;
+  });
+  return dim ? shown + '\x1b[22m' : shown;
 }
 function eraseEdit() {
   if (edit.text === '') return '';
@@ -176,22 +213,56 @@ function fitTerminal() {
 window.addEventListener('resize', fitTerminal);
 fitTerminal();
 
-// Tab leaves the terminal, as it leaves any other field of the page.
-term.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
-term.onData((data) => {
-  if (data.startsWith('\x1b')) return;  // cursor keys and the like
+// Keys as a console line editor takes them: Enter sends the line (a pasted
+// text sends each of its lines), Backspace takes back a character, Ctrl-U
+// (and Ctrl-C, which cannot interrupt the program here) drops the line.
+// Other characters are typed as they are and sent as UTF-8, as a console
+// sends them; cursor keys and other escape sequences are not typed.
+function typed(data) {
+  if (data.startsWith('\x1b')) return;
   for (const ch of data.replace(/\r\n/g, '\r').replace(/\n/g, '\r')) {
     if (ch === '\r') {
       sendLine(edit.text);
     } else if (ch === '\x7f' || ch === '\b') {
       setEdit([...edit.text].slice(0, -1).join(''));
-    } else if (ch === '\x15') {
+    } else if (ch === '\x15' || ch === '\x03') {
       setEdit('');
-    } else if (ch >= ' ') {
+    } else if (ch >= ' ' || ch === '\t') {
       setEdit(edit.text + ch);
     }
   }
+}
+term.onData(typed);
+
+const accessKeys = new Map([...document.querySelectorAll('[accesskey]')].map((e) => [e.accessKey, e]));
+let keyDown = false;
+term.attachCustomKeyEventHandler((event) => {
+  if (event.type === 'keydown') keyDown = true;
+  if (event.type === 'keyup') keyDown = false;
+  // Tab leaves the terminal, as it leaves any other field of the page.
+  if (event.key === 'Tab') return false;
+  // Alt with a control's access key works here too (the terminal would
+  // take it for a Meta key).
+  const control = event.altKey && !event.ctrlKey && !event.metaKey && accessKeys.get(event.key.toLowerCase());
+  if (control) {
+    if (event.type === 'keydown') {
+      event.preventDefault();
+      if (control.tagName === 'SELECT') control.focus(); else if (!control.disabled) control.click();
+    }
+    return false;
+  }
+  // Ctrl-C with a selection copies it (the browser's copy, which the
+  // terminal fills in).
+  if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'c' && term.hasSelection()) return false;
+  return true;
 });
+// In its screen-reader mode the terminal takes typed characters from key
+// events only; text that comes without a key (an input method's or the
+// system's character picker, dictation) is taken here.
+term.textarea.addEventListener('input', (event) => {
+  if (!keyDown && !event.isComposing && event.inputType === 'insertText' && event.data) typed(event.data);
+});
+term.textarea.addEventListener('blur', () => { keyDown = false; });
 
 // ---- The board ----------------------------------------------------------------
 
@@ -210,10 +281,11 @@ let program = null;
 let analyst = new Analyst();
 let shown = null;        // the snapshot the board shows
 let moves = null;        // the analyst's legal moves for it
-let checkpoints = [];    // at each wait: consumed bytes, the snapshot, its ply
+let checkpoints = [];    // at each wait for input: consumed bytes and the snapshot
 let hiddenReplay = null; // a take-back in progress
 let level = DEFAULT_LEVEL;
 let movesFor = null;
+let warmedUp = false;
 let movesState = null;
 
 window.velmarPage = {
@@ -256,13 +328,12 @@ function terminalText() {
   return lines.join('\n');
 }
 
-// Plies since the program's move number 0: its move number counts White's moves.
-function plyOf(snapshot) {
-  const [side, , number] = snapshot.state.split(' ').map(Number);
-  return 2 * number - (side === 1 ? 1 : 0);
-}
-
 function status(text) { $('status').textContent = text; }
+
+// With the switch PA on, a long listing stops after each 20 entries until a
+// line is entered, and that line is read only to go on: no board moves then.
+const PAUSE_NOTE = 'The program pauses its listing: press Enter in the terminal to go on.';
+const pausing = () => outputText.endsWith(' Pausing \n');
 
 function startProgram(afterStart = []) {
   if (program) program.stop();
@@ -292,8 +363,10 @@ const liveHandlers = {
     if (p !== program) return;
     if (consumed === p.sent) {
       const last = checkpoints[checkpoints.length - 1];
-      if (!last || last.consumed !== consumed) checkpoints.push({ consumed, snapshot, ply: plyOf(snapshot) });
+      if (!last || last.consumed !== consumed) checkpoints.push({ consumed, snapshot });
     }
+    if (pausing()) status(PAUSE_NOTE);
+    else if ($('status').textContent === PAUSE_NOTE) status('');
     follow(snapshot);
     updateControls();
   },
@@ -313,7 +386,9 @@ async function follow(snapshot) {
   shown = snapshot;
   boardElement.dataset.fen = snapshot.fen;
   $('pgn').textContent = snapshot.pgn;
+  // The strength a new game starts with is the program's, however it was set.
   const fnodel = String(snapshot.variables[FNODEL]);
+  level = fnodel;
   const select = $('level');
   select.value = [...select.options].some((o) => o.value === fnodel) ? fnodel : '';
   if (!changed) {
@@ -324,7 +399,15 @@ async function follow(snapshot) {
   $('hint-text').textContent = '';
   board.setAutoShapes([]);
   updateBoard();
-  const answer = await analyst.ask('moves', snapshot.state);
+  const asked = analyst.ask('moves', snapshot.state);
+  if (!warmedUp) {
+    // The engine compiles the module's code as it is first used and
+    // optimises what runs often: a search in the second instance, once at
+    // start-up, spares the first computer move of the game that cost.
+    warmedUp = true;
+    analyst.ask('hint', snapshot.state, snapshot.variables).catch(() => {});
+  }
+  const answer = await asked;
   if (shown.state !== snapshot.state) return;
   moves = answer;
   movesFor = answer;
@@ -336,7 +419,7 @@ function updateBoard() {
   if (!shown) return;
   const side = shown.fen.split(' ')[1] === 'b' ? 'black' : 'white';
   const last = shown.lastMove ? [shown.lastMove.slice(0, 2), shown.lastMove.slice(2, 4)] : undefined;
-  const ready = program && program.alive && program.waiting && moves && !hiddenReplay;
+  const ready = program && program.alive && program.waiting && moves && !hiddenReplay && !pausing();
   const dests = new Map();
   if (ready) {
     for (const m of moves.moves) {
@@ -374,7 +457,13 @@ function updateControls() {
 
 // A line typed or composed: sent to the program as the console would send it.
 function sendLine(line) {
+  // During a take-back the line waits, still typed, for the program that takes over.
+  if (hiddenReplay) return;
   setEdit('');
+  send(line);
+}
+// A line the page types for the user, leaving what the user is typing.
+function send(line) {
   if (!program || !program.alive || hiddenReplay) return;
   program.send(line);
   updateBoard();
@@ -403,6 +492,7 @@ function boardMove(orig, dest) {
     promotionChoice = null;
     const chosen = candidates.find((m) => m.promotion === piece);
     if (chosen) typeMove(chosen.text); else updateBoard();
+    term.focus();
   };
   dialog.querySelector('button').focus();
 }
@@ -420,19 +510,22 @@ function typeMove(text) {
 
 // ---- Take back ----------------------------------------------------------------
 
-// The latest wait for input at least two plies before the present one, in
-// the same run of games (a new game or set-up resets the count).
+// Where a take-back goes: the latest wait for input at least two moves back
+// in the game the record is at (a new game or a set-up begins another one,
+// so there is nothing to take back right after it); with only one move to
+// take back, the latest wait before it. Statements typed after that wait
+// (switches, variables) are taken back with the moves.
 function takeBackTarget() {
   if (!program || !program.alive || !program.waiting || checkpoints.length < 2) return null;
-  const now = checkpoints.length - 1;
-  const ply = checkpoints[now].ply;
-  let earliest = null;
-  for (let j = now - 1; j >= 0; j--) {
-    if (checkpoints[j].ply > checkpoints[j + 1].ply) break;
-    if (checkpoints[j].ply <= ply - 2) return j;
-    if (checkpoints[j].ply < ply) earliest = j;
+  const now = checkpoints[checkpoints.length - 1].snapshot;
+  let oneBack = null;
+  for (let j = checkpoints.length - 2; j >= 0; j--) {
+    const then = checkpoints[j].snapshot;
+    if (then.game !== now.game || then.plies >= now.plies) continue;
+    if (then.plies <= now.plies - 2) return j;
+    if (oneBack === null) oneBack = j;
   }
-  return earliest;
+  return oneBack;
 }
 
 // The program is deterministic: a fresh run given the same input up to the
@@ -467,7 +560,10 @@ function takeBack() {
       edit.column = 0;
       showOutput(text);
       status('');
+      // The strength is the page's setting, not part of the game: it stays.
+      const chosen = level;
       follow(snapshot);
+      if (level !== chosen) send(`LE FNODEL ${chosen}`);
       term.focus();
     },
     exit() { status('The take-back run ended early.'); hiddenReplay = null; updateControls(); },
@@ -500,7 +596,7 @@ $('hint').addEventListener('click', async () => {
 });
 $('level').addEventListener('change', () => {
   level = $('level').value || level;
-  sendLine(`LE FNODEL ${level}`);
+  send(`LE FNODEL ${level}`);
 });
 $('download').addEventListener('click', () => {
   const blob = new Blob([$('pgn').textContent], { type: 'application/x-chess-pgn' });

@@ -26,8 +26,9 @@ std::vector<std::string> PageProgramArguments();
 
 // The running program's state as the page shows it, as JSON: the game
 // position (FEN, and exact state text for SetPositionState), the last move,
-// whether the side to move is in check, the 27 evaluation variables and the
-// game record as PGN.
+// whether the side to move is in check, the 27 evaluation variables, the
+// game record as PGN, and which game of the run that is with how many moves
+// (CurrentGame).
 std::string PageSnapshot();
 
 // The exact game position and last move as text: side, en-passant square,

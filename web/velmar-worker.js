@@ -63,9 +63,19 @@ async function read(buffer, size) {
   return copied;
 }
 
-async function start(role) {
+async function start(role, module) {
   const stderr = [];
   velmar = await createVelmar({
+    // The page's compiled module, when it sends one; else the worker's own.
+    instantiateWasm: module
+      ? (imports, receive) => {
+        WebAssembly.instantiate(module, imports).then(
+          (instance) => receive(instance, module),
+          (error) => self.postMessage({ type: 'failed', message: String(error) }),
+        );
+        return {};
+      }
+      : undefined,
     velmarWrite: write,
     velmarRead: read,
     // The standard streams as plain devices, not terminals: the program
@@ -107,7 +117,7 @@ const questions = {
 
 self.onmessage = ({ data }) => {
   if (data.type === 'start') {
-    start(data.role).catch((error) => self.postMessage({ type: 'failed', message: String(error) }));
+    start(data.role, data.module).catch((error) => self.postMessage({ type: 'failed', message: String(error) }));
   } else if (data.type === 'input') {
     input.push(data.bytes);
     received += data.bytes.length;

@@ -55,6 +55,8 @@ async function openPage() {
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.errors = errors;
+  page.requested = [];
+  page.on('request', (request) => page.requested.push(request.url()));
   const start = Date.now();
   await page.goto(url);
   await page.waitForFunction(() => window.velmarPage && window.velmarPage.outputText().includes('Enter move'), null, LONG);
@@ -78,6 +80,20 @@ async function typeLine(page, line) {
   await page.keyboard.press('Enter');
 }
 
+// Types the lines and waits until the program has read them all.
+async function typeLines(page, lines) {
+  const before = await page.evaluate(() => window.velmarPage.consumedLines);
+  for (const line of lines) await typeLine(page, line);
+  await page.waitForFunction((n) => window.velmarPage.consumedLines >= n, before + lines.length, LONG);
+  await settle(page);
+}
+
+async function takeBack(page) {
+  await page.click('#take-back');
+  await page.waitForFunction(() => window.velmarPage.state !== 'replaying', null, LONG);
+  await settle(page);
+}
+
 const terminalText = (page) => page.evaluate(() => window.velmarPage.terminalText());
 const fenOf = (page) => page.getAttribute('#board', 'data-fen');
 // Placement, side to move and castling rights: the fields every writer agrees on.
@@ -98,6 +114,8 @@ test('the greeting shows, P-K4 is answered, and the terminal holds exactly what 
   console.log(`# greeting shown ${shownAt.toFixed(0)} ms after the page began to load ` +
     `(${page.greetingMs} ms from the test's request)`);
   assert.equal(await terminalText(page), nativeOutput(''));
+  // Everything the page and its workers fetch comes from the site itself.
+  assert.deepEqual(page.requested.filter((r) => !r.startsWith(new URL(url).origin + '/')), []);
   // The terminal's text is in the document, for screen readers and tests.
   assert.match(await page.locator('#terminal').innerText(), /Hi\.  This is Velmar 0\.5/);
 
@@ -130,6 +148,29 @@ test('the greeting shows, P-K4 is answered, and the terminal holds exactly what 
     `ratio ${(pageMs / nativeMs).toFixed(2)}`);
   assert.equal(await terminalText(page), nativeOutput('P-K4\nGO 20\n'));
   assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the terminal takes keys as a console does, and the access keys of the controls', async () => {
+  const page = await openPage();
+  await page.locator('#terminal').click();
+  // Cursor keys type nothing; Ctrl-C drops the line being typed.
+  await page.keyboard.type('P-K');
+  await page.keyboard.press('ArrowLeft');
+  await page.keyboard.press('ArrowUp');
+  await page.keyboard.press('Control+c');
+  // Characters beyond ASCII (which come without key events here, as from
+  // an input method) are sent as UTF-8; a line beyond 73 bytes is cut by
+  // the program.
+  await page.keyboard.type('PO é€ ' + 'x'.repeat(70));
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.velmarPage.consumedLines >= 1, null, LONG);
+  await settle(page);
+  assert.equal(await terminalText(page), nativeOutput(Buffer.from('PO é€ ' + 'x'.repeat(70) + '\n')));
+  // Alt with an access key reaches its control from the terminal too.
+  await page.keyboard.press('Alt+f');
+  await page.waitForSelector('.cg-wrap.orientation-black', LONG);
+  assert.equal(await page.evaluate(() => document.activeElement.classList.contains('xterm-helper-textarea')), true);
   await page.close();
 });
 
@@ -188,6 +229,21 @@ test('a move dragged on the board is typed in descriptive notation and played; a
   await page.close();
 });
 
+test('while a long listing pauses the board takes no move: its line would only go on', async () => {
+  const page = await openPage();
+  await typeLines(page, ['PM']);
+  assert.match(await page.textContent('#status'), /pauses/);
+  const e2 = await squareAt(page, 'e2');
+  await page.mouse.click(e2.x, e2.y);
+  assert.equal(await page.locator('#board square.move-dest').count(), 0);
+  await typeLines(page, ['']);
+  assert.equal(await terminalText(page), nativeOutput('PM\n\n'));
+  assert.equal(await page.textContent('#status'), '');
+  await page.mouse.click(e2.x, e2.y);
+  await page.waitForSelector('#board square.move-dest', LONG);
+  await page.close();
+});
+
 test('take back returns to the position and the terminal of the move pair before', async () => {
   const page = await openPage();
   await typeLine(page, 'P-Q4');
@@ -209,6 +265,37 @@ test('take back returns to the position and the terminal of the move pair before
   await page.waitForFunction(() => (window.velmarPage.outputText().match(/Move No:/g) || []).length === 2, null, LONG);
   await settle(page);
   assert.equal(await terminalText(page), nativeOutput('P-Q4\nN-KB3\n'));
+  await page.close();
+});
+
+test('take back stays in the game: nothing right after a set-up, and one move goes back to it', async () => {
+  const page = await openPage();
+  const setUp = ['P-K4', 'SW RE OFF', 'BO 4K3 8 8 8 8 8 8 D 4K3'];
+  await typeLines(page, setUp);
+  assert.equal(await page.isDisabled('#take-back'), true);
+  await typeLines(page, ['K-Q1']);
+  await takeBack(page);
+  assert.equal(await fenOf(page), '4k3/8/8/8/8/8/8/4K3 w - - 0 2');
+  assert.equal(await terminalText(page), nativeOutput(setUp.join('\n') + '\n'));
+  assert.equal(await page.isDisabled('#take-back'), true);
+  await page.close();
+});
+
+test('the strength chosen stays through a take back and a new game', async () => {
+  const page = await openPage();
+  await typeLines(page, ['P-K4']);
+  await page.selectOption('#level', '100');
+  await page.waitForFunction(() => window.velmarPage.consumedLines >= 2, null, LONG);
+  await settle(page);
+  await takeBack(page);
+  await page.waitForFunction(() => window.velmarPage.consumedLines >= 1, null, LONG);
+  await settle(page);
+  assert.equal(await page.inputValue('#level'), '100');
+  assert.equal(await terminalText(page), nativeOutput('LE FNODEL 100\n'));
+  await page.click('#new-game');
+  await page.waitForFunction(() => window.velmarPage.consumedLines >= 1, null, LONG);
+  await settle(page);
+  assert.equal(await terminalText(page), nativeOutput('LE FNODEL 100\n'));
   await page.close();
 });
 
@@ -256,6 +343,21 @@ test('the board turns; a mate gives the banner; the downloaded PGN loads in ches
   assert.equal(chess.isCheckmate(), true);
   assert.equal(core(await fenOf(page)), core(chess.fen()));
   assert.equal(await terminalText(page), nativeOutput('SW RE OFF\nP-KB3\nP-K4\nP-KN4\nQ-R5\n'));
+  await page.close();
+});
+
+test('at the width of a phone the board is above the terminal and nothing is wider than the screen', async () => {
+  const page = await browser.newPage({ viewport: { width: 390, height: 844 } });
+  await page.goto(url);
+  await page.waitForFunction(() => window.velmarPage && window.velmarPage.greetingAt() !== null, null, LONG);
+  const layout = await page.evaluate(() => ({
+    scrollWidth: document.documentElement.scrollWidth,
+    width: document.documentElement.clientWidth,
+    boardBottom: document.getElementById('board').getBoundingClientRect().bottom,
+    terminalTop: document.getElementById('terminal').getBoundingClientRect().top,
+  }));
+  assert.ok(layout.scrollWidth <= layout.width, JSON.stringify(layout));
+  assert.ok(layout.boardBottom <= layout.terminalTop, JSON.stringify(layout));
   await page.close();
 });
 
