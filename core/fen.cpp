@@ -175,6 +175,56 @@ std::string FenPlacement(const Piece (&squares)[64]) {
   return fen;
 }
 
+bool CheckFenPosition(std::string& error, FenRepairs& repairs) {
+  GameRecord& game = GamePosition;
+  repairs = FenRepairs{};
+  int kings[2] = {0, 0};
+  for (Square s = 0; s < 64; ++s) {
+    const Piece p = game.Squares[s];
+    if (p == Empty) continue;
+    if (PieceType[p] == King) kings[PieceColour[p]] += 1;
+    if (PieceType[p] == Pawn && (s / 8 == 0 || s / 8 == 7)) {
+      error = "pawn on the first or last rank (" + SquareName(s) + ")";
+      return false;
+    }
+  }
+  if (kings[White] != 1 || kings[Black] != 1) {
+    error = "each side needs exactly one king";
+    return false;
+  }
+  for (int k = 0; k < 4; ++k) {
+    const std::uint8_t right = static_cast<std::uint8_t>(1u << k);
+    if (!(game.CastlingRights & right)) continue;
+    const Colour colour = k < FirstCastleRight[Black] ? White : Black;
+    const Square kingSquare = colour == White ? 4 : 60;
+    if (game.Squares[kingSquare] != PieceOf[King][colour] ||
+        game.Squares[CastleRookSquare[k]] != PieceOf[Rook][colour]) {
+      game.CastlingRights &= static_cast<std::uint8_t>(~right);
+      repairs.CastlingRights |= right;
+    }
+  }
+  const int ep = game.EnPassantSquare;
+  if (ep >= 0) {
+    // The pawn of the side not to move stands just beyond the square it
+    // passed over, the square it came from empty.
+    const Colour other = OtherColour[game.SideToMove];
+    const int forward = game.SideToMove == White ? 8 : -8;  // from the square passed over to the pawn
+    const bool passed = ep / 8 == (game.SideToMove == White ? 5 : 2) && game.Squares[ep] == Empty &&
+                        game.Squares[ep - forward] == PieceOf[Pawn][other] && game.Squares[ep + forward] == Empty;
+    if (!passed) {
+      repairs.EnPassantSquare = static_cast<Square>(ep);
+      game.EnPassantSquare = -1;
+    }
+  }
+  RebuildPosition();
+  const Colour other = OtherColour[game.SideToMove];
+  if (!(Pos.PieceSquares[PieceOf[King][other]] & Pos.AttackedBy[game.SideToMove]).Empty()) {
+    error = "the side not to move is in check";
+    return false;
+  }
+  return true;
+}
+
 std::string WriteFen() {
   std::string fen = FenPlacement(GamePosition.Squares);
   fen += GamePosition.SideToMove == Black ? " b " : " w ";

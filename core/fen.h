@@ -22,6 +22,20 @@ namespace velmar {
 // When `halfMoveClock` is given, it receives the half-move field (0 when missing).
 bool ReadFen(std::string_view fen, std::string& error, int* halfMoveClock = nullptr);
 
+// What CheckFenPosition took out of a position read from a FEN.
+struct FenRepairs {
+  std::uint8_t CastlingRights = 0;  // the rights whose king or rook was not at home
+  Square EnPassantSquare = -1;      // the en-passant square no pawn had just passed, or -1
+};
+
+// Whether the game position read from a FEN is one a game can reach, and so
+// one the move generator can take: one king a side, no pawn on the first or
+// last rank, the side not to move not in check (false, with a reason in
+// `error`). Castling rights without their king and rook, and an en-passant
+// square with no pawn just past it, are taken out, as no move of a game
+// leaves them; `repairs` tells which. Rebuilds the search position.
+bool CheckFenPosition(std::string& error, FenRepairs& repairs);
+
 // The game position as FEN.
 std::string WriteFen();
 

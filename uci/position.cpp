@@ -56,61 +56,32 @@ bool LooksLikeMove(std::string_view text) {
   return t.size() == 4 || std::string_view("qrnb").find(t[4]) != std::string_view::npos;
 }
 
-// Checks a position read from a FEN: what the move generator needs to hold,
-// and what a game can reach. Castling rights without their king and rook and
-// an en-passant square without its pawn are dropped; anything else that is
-// wrong rejects the position with a reason.
+// Checks a position read from a FEN (see CheckFenPosition) and says what it
+// took out. An en-passant square is kept only where a pawn of the side to
+// move can take, as after a move, so that the position's key is the same.
 bool CheckPosition(std::string& error) {
-  GameRecord& game = GamePosition;
-  int kings[2] = {0, 0};
-  for (Square s = 0; s < 64; ++s) {
-    const Piece p = game.Squares[s];
-    if (p == Empty) continue;
-    if (PieceType[p] == King) kings[PieceColour[p]] += 1;
-    if (PieceType[p] == Pawn && (s / 8 == 0 || s / 8 == 7)) {
-      error = "pawn on the first or last rank (" + SquareName(s) + ")";
-      return false;
-    }
-  }
-  if (kings[White] != 1 || kings[Black] != 1) {
-    error = "each side needs exactly one king";
-    return false;
-  }
+  FenRepairs repairs;
+  if (!CheckFenPosition(error, repairs)) return false;
   for (int k = 0; k < 4; ++k) {
-    if (!(game.CastlingRights & (1u << k))) continue;
-    const Colour colour = k < 2 ? White : Black;
-    const Square kingSquare = colour == White ? 4 : 60;
-    if (game.Squares[kingSquare] != PieceOf[King][colour] ||
-        game.Squares[CastleRookSquare[k]] != PieceOf[Rook][colour]) {
-      game.CastlingRights &= static_cast<std::uint8_t>(~(1u << k));
+    if (repairs.CastlingRights & (1u << k)) {
       SendInfo(std::string("castling right ") + "KQkq"[k] + " dropped: king or rook not on its square");
     }
   }
+  if (repairs.EnPassantSquare >= 0) {
+    SendInfo("en-passant square " + SquareName(repairs.EnPassantSquare) + " dropped: no pawn has just passed it");
+  }
+  GameRecord& game = GamePosition;
   const int ep = game.EnPassantSquare;
   if (ep >= 0) {
     const Colour side = game.SideToMove;
-    const Colour other = OtherColour[side];
-    const int forward = side == White ? 8 : -8;  // from the square passed over to the pawn
-    const bool rankOk = (ep / 8) == (side == White ? 5 : 2);
-    const bool pawnThere = rankOk && game.Squares[ep - forward] == PieceOf[Pawn][other] &&
-                           game.Squares[ep] == Empty && game.Squares[ep + forward] == Empty;
-    if (!pawnThere) {
-      SendInfo("en-passant square " + SquareName(ep) + " dropped: no pawn has just passed it");
+    const Square arrived = ep - (side == White ? 8 : -8);
+    const Piece own = PieceOf[Pawn][side];
+    const bool beside = (arrived % 8 > 0 && game.Squares[arrived - 1] == own) ||
+                        (arrived % 8 < 7 && game.Squares[arrived + 1] == own);
+    if (!beside) {
       game.EnPassantSquare = -1;
-    } else {
-      // Kept only when a pawn of the side to move can take (as after a move).
-      const Square arrived = ep - forward;
-      const Piece own = PieceOf[Pawn][side];
-      const bool beside = (arrived % 8 > 0 && game.Squares[arrived - 1] == own) ||
-                          (arrived % 8 < 7 && game.Squares[arrived + 1] == own);
-      if (!beside) game.EnPassantSquare = -1;
+      RebuildPosition();
     }
-  }
-  RebuildPosition();
-  const Colour other = OtherColour[game.SideToMove];
-  if (!(Pos.PieceSquares[PieceOf[King][other]] & Pos.AttackedBy[game.SideToMove]).Empty()) {
-    error = "the side not to move is in check";
-    return false;
   }
   return true;
 }

@@ -220,54 +220,6 @@ void SplitGame(std::string_view text, std::string& fen, std::string& moveText) {
 
 std::string Failure(const std::string& error) { return "{\"ok\":false,\"error\":" + Quoted(error) + "}"; }
 
-// Whether the game position read from a FEN is one a game can be continued
-// from: one king a side, no pawn on the first or last rank, the side not to
-// move not in check. Castling rights without their king and rook, and an
-// en-passant square with no pawn just past it, are dropped, as no move of a
-// game leaves them.
-bool CheckLoadedPosition(std::string& error) {
-  GameRecord& g = GamePosition;
-  int kings[2] = {0, 0};
-  for (Square s = 0; s < 64; ++s) {
-    const Piece p = g.Squares[s];
-    if (p == Empty) continue;
-    if (PieceType[p] == King) kings[PieceColour[p]] += 1;
-    if (PieceType[p] == Pawn && (s / 8 == 0 || s / 8 == 7)) {
-      error = "a pawn on the first or last rank (" + SquareName(s) + ")";
-      return false;
-    }
-  }
-  if (kings[White] != 1 || kings[Black] != 1) {
-    error = "each side needs exactly one king";
-    return false;
-  }
-  for (int k = 0; k < 4; ++k) {
-    const Colour side = k < FirstCastleRight[Black] ? White : Black;
-    if (g.Squares[side == White ? 4 : 60] != PieceOf[King][side] ||
-        g.Squares[CastleRookSquare[k]] != PieceOf[Rook][side]) {
-      g.CastlingRights &= static_cast<std::uint8_t>(~(1u << k));
-    }
-  }
-  const int ep = g.EnPassantSquare;
-  if (ep >= 0) {
-    // The pawn of the side not to move stands one square beyond the square
-    // it passed over, the square it came from empty.
-    const int toPawn = g.SideToMove == White ? -8 : 8;
-    const Colour other = g.SideToMove == White ? Black : White;
-    if (ep / 8 != (g.SideToMove == White ? 5 : 2) || g.Squares[ep] != Empty || g.Squares[ep - toPawn] != Empty ||
-        g.Squares[ep + toPawn] != PieceOf[Pawn][other]) {
-      g.EnPassantSquare = -1;
-    }
-  }
-  GameRecord turned = g;
-  turned.SideToMove = g.SideToMove == White ? Black : White;
-  if (SideToMoveInCheck(turned)) {
-    error = "the side not to move is in check";
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::vector<std::string> PageProgramArguments() {
@@ -514,16 +466,18 @@ std::string LoadJson(std::string_view text) {
   if (first == std::string_view::npos) return Failure("nothing to load");
   text.remove_prefix(first);
   std::string error;
+  // Rights and squares no game could leave are simply taken out.
+  FenRepairs repairs;
   int plies = 0;
   bool isFen = text.find('[') == std::string_view::npos && std::count(text.begin(), text.end(), '/') >= 7 &&
                text.find('.') == std::string_view::npos;
   if (isFen) {
     std::string line(text.substr(0, text.find('\n')));
-    if (!ReadFen(line, error) || !CheckLoadedPosition(error)) return Failure("FEN: " + error);
+    if (!ReadFen(line, error) || !CheckFenPosition(error, repairs)) return Failure("FEN: " + error);
   } else {
     std::string fen, moveText;
     SplitGame(text, fen, moveText);
-    if (!ReadFen(fen.empty() ? StartFen : fen, error) || !CheckLoadedPosition(error)) {
+    if (!ReadFen(fen.empty() ? StartFen : fen, error) || !CheckFenPosition(error, repairs)) {
       return Failure("the FEN tag: " + error);
     }
     if (!PlayPgnMoves(moveText, plies, error)) return Failure(error);
