@@ -208,7 +208,7 @@ bool CheckFenPosition(std::string& error, FenRepairs& repairs) {
     // The pawn of the side not to move stands just beyond the square it
     // passed over, the square it came from empty.
     const Colour other = OtherColour[game.SideToMove];
-    const int forward = game.SideToMove == White ? 8 : -8;  // from the square passed over to the pawn
+    const int forward = game.SideToMove == White ? 8 : -8;  // from the pawn to the square it passed over
     const bool passed = ep / 8 == (game.SideToMove == White ? 5 : 2) && game.Squares[ep] == Empty &&
                         game.Squares[ep - forward] == PieceOf[Pawn][other] && game.Squares[ep + forward] == Empty;
     if (!passed) {

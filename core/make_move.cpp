@@ -173,7 +173,8 @@ struct MaterialTableSlot {
   std::uint64_t Key = ~std::uint64_t{0};
   int Score = 0;
 };
-MaterialTableSlot MaterialTable[256];
+constexpr int MaterialTableBits = 8;
+MaterialTableSlot MaterialTable[1 << MaterialTableBits];
 
 }  // namespace
 
@@ -189,7 +190,7 @@ void UpdateMaterialScore() {
   const std::uint64_t key = std::uint64_t{static_cast<std::uint32_t>(b)} |
                             std::uint64_t{static_cast<std::uint16_t>(t)} << 32 |
                             std::uint64_t{static_cast<std::uint8_t>(p)} << 48;
-  MaterialTableSlot& slot = MaterialTable[(key * 0x9E3779B97F4A7C15ULL) >> 56];
+  MaterialTableSlot& slot = MaterialTable[TableSlot<MaterialTableBits>(key)];
   if (slot.Key != key) {
     slot.Key = key;
     slot.Score = MaterialScoreOf(b, t, p);

@@ -104,4 +104,12 @@ inline SquareSet ShiftSet(SquareSet set, int direction) {
   }
 }
 
+// The slot of `key` in a table of 2^Bits slots: the top bits of the key times
+// 2^64 over the golden ratio, which spreads keys that differ in few bits.
+template <int Bits>
+constexpr unsigned TableSlot(std::uint64_t key) {
+  static_assert(Bits > 0 && Bits < 64);
+  return static_cast<unsigned>((key * 0x9E3779B97F4A7C15ULL) >> (64 - Bits));
+}
+
 }  // namespace velmar

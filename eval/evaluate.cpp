@@ -194,8 +194,7 @@ bool TermsInRange(const EvaluationVariableSet& ev) {
 // The pawn term, White's minus Black's, for small weights: the structure
 // from the table, the blocked pawns afresh.
 int PawnTermSmallWeights(std::uint64_t white, std::uint64_t black) {
-  constexpr std::uint64_t Spread = 0x9E3779B97F4A7C15ULL;
-  PawnTableSlot& slot = Prepared.PawnTable[((white ^ (black << 1)) * Spread) >> (64 - PawnTableBits)];
+  PawnTableSlot& slot = Prepared.PawnTable[TableSlot<PawnTableBits>(white ^ (black << 1))];
   if (slot.White != white || slot.Black != black) {
     slot.White = white;
     slot.Black = black;
