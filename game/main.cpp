@@ -4,7 +4,7 @@
 
 #include "game/game.h"
 #include "game/options.h"
-#include "game/pgn.h"
+#include "record/record.h"
 
 int main(int argc, char** argv) {
   if (const auto status = velmar::ReadCommandLine(argc, argv, velmar::ConsoleProgram)) return *status;

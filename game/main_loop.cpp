@@ -7,7 +7,7 @@
 #include "core/switches.h"
 #include "core/tables.h"
 #include "game/game.h"
-#include "game/pgn.h"
+#include "record/record.h"
 #include "search/limits.h"
 #include "ui/commands.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace velmar {
+#include "core/version.h"
 
-constexpr char VersionText[] = "Velmar 0.5";
+namespace velmar {
 
 // One option: its name ("--utf8"), the name of its value as shown in the
 // help ("FILE"; nullptr when it takes none), its help (lines after the first

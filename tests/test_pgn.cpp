@@ -24,8 +24,10 @@
 #include "core/switches.h"
 #include "core/tables.h"
 #include "game/game.h"
-#include "game/pgn.h"
 #include "movegen/movegen.h"
+#include "record/notation.h"
+#include "record/record.h"
+#include "record/rules.h"
 #include "tests/core_fixture.h"
 
 namespace velmar {

@@ -11,8 +11,8 @@
 #include "core/io.h"
 #include "core/position.h"
 #include "game/game.h"
-#include "game/pgn.h"
 #include "movegen/movegen.h"
+#include "record/notation.h"
 #include "web/page.h"
 
 namespace velmar {

@@ -14,8 +14,10 @@
 #include "core/variables.h"
 #include "game/game.h"
 #include "game/options.h"
-#include "game/pgn.h"
 #include "movegen/movegen.h"
+#include "record/notation.h"
+#include "record/record.h"
+#include "record/rules.h"
 #include "search/search.h"
 #include "ui/commands.h"
 

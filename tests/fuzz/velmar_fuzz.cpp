@@ -8,7 +8,7 @@
 #include "core/io.h"
 #include "core/run_limits.h"
 #include "game/game.h"
-#include "game/pgn.h"
+#include "record/record.h"
 #include "search/limits.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

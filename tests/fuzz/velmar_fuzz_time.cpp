@@ -32,7 +32,7 @@
 #include "core/switches.h"
 #include "core/variables.h"
 #include "game/game.h"
-#include "game/pgn.h"
+#include "record/record.h"
 #include "search/limits.h"
 
 namespace {
