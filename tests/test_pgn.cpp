@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/program.h"
 #include "core/fen.h"
 #include "core/io.h"
 #include "core/position.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "core/fen.h"
 #include "core/io.h"
 #include "core/position.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "app/console_options.h"
 #include "core/fen.h"
 #include "core/io.h"
 #include "core/position.h"
@@ -13,7 +14,6 @@
 #include "core/tables.h"
 #include "core/variables.h"
 #include "game/game.h"
-#include "game/options.h"
 #include "movegen/movegen.h"
 #include "record/notation.h"
 #include "record/record.h"

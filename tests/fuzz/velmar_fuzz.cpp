@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/program.h"
 #include "core/io.h"
 #include "core/run_limits.h"
 #include "game/game.h"

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/program.h"
 #include "core/io.h"
 #include "core/position.h"
 #include "core/run_limits.h"

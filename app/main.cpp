@@ -2,8 +2,9 @@
 #include <cstdio>
 #include <string>
 
-#include "game/game.h"
-#include "game/options.h"
+#include "app/console_options.h"
+#include "app/program.h"
+#include "game/console_settings.h"
 #include "record/record.h"
 
 int main(int argc, char** argv) {
