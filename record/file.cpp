@@ -119,9 +119,15 @@ bool ReplaceFileEnd(int fd, std::int64_t keep, std::int64_t from, std::string_vi
   const std::int64_t oldEnd = from + static_cast<std::int64_t>(old.size());
   const std::size_t span = std::max(old.size(), text.size());
   std::size_t done = 0;
+  // Everything the update needs is made before its first write, so that
+  // running out of memory (which ends the program) leaves the file as it was.
+  const std::string room(text.size() > old.size() ? text.size() - old.size() : 0, RecordBlank);
+  std::string padded(text);
+  padded.resize(span, RecordBlank);
+  std::string before(old);
+  before.resize(span, RecordBlank);
 
-  if (text.size() > old.size()) {
-    const std::string room(text.size() - old.size(), RecordBlank);
+  if (!room.empty()) {
     if (!WriteAll(fd, room, oldEnd, done)) {
       failure.Error = errno;
       if (done > 0) Cut(fd, oldEnd);
@@ -129,12 +135,8 @@ bool ReplaceFileEnd(int fd, std::int64_t keep, std::int64_t from, std::string_vi
     }
   }
 
-  std::string padded(text);
-  padded.resize(span, RecordBlank);
   if (!WriteAll(fd, padded, from, done)) {
     failure.Error = errno;
-    std::string before(old);
-    before.resize(span, RecordBlank);
     std::size_t restored = 0;
     if (done == 0 || WriteAll(fd, std::string_view(before).substr(0, done), from, restored)) {
       if (text.size() > old.size()) Cut(fd, oldEnd);
