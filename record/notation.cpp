@@ -55,26 +55,17 @@ std::string SanOf(const GameRecord& before, MoveRecord move, const GameRecord& a
   return san;
 }
 
-std::string FenOf(const GameRecord& g) {
+std::string FenOf(const GameRecord& position) {
+  const GameRecord g = AsTheBoardBacksIt(position);
   std::string fen = FenPlacement(g.Squares);
   fen += g.SideToMove == Black ? " b " : " w ";
   std::string rights;
   for (int k = 0; k < 4; ++k) {
-    const Colour side = k < 2 ? White : Black;
-    if ((g.CastlingRights & (1u << k)) && g.Squares[CastleMove[k].From] == PieceOf[King][side] &&
-        g.Squares[CastleRookSquare[k]] == PieceOf[Rook][side]) {
-      rights += "KQkq"[k];
-    }
+    if (g.CastlingRights & (1u << k)) rights += "KQkq"[k];
   }
   fen += rights.empty() ? "-" : rights;
-  // The square a pawn of the side not to move has just passed over.
-  const int ep = g.EnPassantSquare;
-  const bool whiteToMove = g.SideToMove == White;
-  const bool epValid = ep >= 0 && ep < 64 && g.Squares[ep] == Empty &&
-                       (whiteToMove ? RankOf(ep) == 5 && g.Squares[ep - 8] == BlackPawn
-                                    : RankOf(ep) == 2 && g.Squares[ep + 8] == WhitePawn);
   fen += ' ';
-  fen += epValid ? SquareName(ep) : "-";
+  fen += g.EnPassantSquare >= 0 ? SquareName(g.EnPassantSquare) : "-";
   fen += " 0 ";
   fen += std::to_string(FullMoveNumber(g));
   return fen;

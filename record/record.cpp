@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
 #include "core/fen.h"
+#include "core/io.h"
 #include "core/switches.h"
 #include "core/tables.h"
 #include "core/version.h"
@@ -52,6 +54,10 @@ struct RecordState {
   std::int64_t Offset = -1;
   std::string Separator;
   std::string Written;
+  // The game's moves from here on stay out of the file, since PGN readers
+  // would refuse them: the game began where no game reaches, or one of its
+  // moves is not backed by the board. The file keeps what it had of the game.
+  bool Unreadable = false;
 };
 RecordState Record;
 
@@ -77,6 +83,7 @@ void StartGame(const GameRecord& position) {
   r.Offset = -1;
   r.Separator.clear();
   r.Written.clear();
+  r.Unreadable = false;
 }
 
 void AddToken(const std::string& token) {
@@ -139,6 +146,23 @@ std::string Tail() {
   return r.LastLine + "\n" + r.Result + "\n";
 }
 
+// Why PGN readers would refuse the game from this move on, which the file
+// then goes without (one line on standard error says so), or nothing.
+std::string UnreadableFrom(const GameRecord& before, MoveRecord move, const GameRecord& after) {
+  const RecordState& r = Record;
+  if (r.Plies == 0) {
+    const std::string why = WhyNoGameReaches(before);
+    if (!why.empty()) return "the game from this position is left out of " + r.Path + ": " + why;
+  }
+  if (ReadersTake(before, move)) return "";
+  // ST grants castling rights and en-passant squares that the board need not back.
+  const bool castling = !move.IsPromotion && move.IsCastling();
+  const std::string what = SanOf(before, move, after) + (castling ? ", a castling whose king or rook is not at home"
+                                                                  : ", an en-passant capture of no pawn");
+  if (r.Plies == 0) return "the game is left out of " + r.Path + ": its first move is " + what;
+  return "the game stops in " + r.Path + " before " + what;
+}
+
 // Brings the game's text in the file up to date, from its first byte that changes.
 void WriteGame() {
   RecordState& r = Record;
@@ -192,8 +216,14 @@ void RecordCommandDone() {
 
 std::string CurrentGameText() {
   if (Record.File < 0) return {};
-  if (SamePosition(Record.Current, Record.Resume)) return Header() + Record.Body + Tail();
-  // The next move played begins a new game at the edited position.
+  if (SamePosition(Record.Current, Record.Resume)) {
+    // A game that the file goes without from its first move has no text.
+    if (Record.Unreadable && Record.Offset < 0) return {};
+    return Header() + Record.Body + Tail();
+  }
+  // The next move played begins a new game at the edited position, unless
+  // no game reaches it.
+  if (!WhyNoGameReaches(Record.Current).empty()) return {};
   const RecordState kept = Record;
   StartGame(Record.Current);
   std::string text = Header() + Tail();
@@ -214,6 +244,19 @@ void RecordMovePlayed(MoveRecord move, MovedBy by) {
   // The position was edited since the game's last move: a new game begins.
   if (!SamePosition(before, r.Resume)) StartGame(before);
   const GameRecord& after = GamePosition;
+  if (!r.Unreadable) {
+    const std::string why = UnreadableFrom(before, move, after);
+    if (!why.empty()) {
+      r.Unreadable = true;
+      FlushOutput();
+      std::fprintf(stderr, "velmar: %s\n", why.c_str());
+    }
+  }
+  if (r.Unreadable) {
+    r.Plies += 1;
+    r.Current = r.Resume = after;
+    return;
+  }
   const Colour side = before.SideToMove == Black ? Black : White;
   if (r.Names[side] == SideName::None) r.Names[side] = by == MovedBy::Computer ? SideName::Computer : SideName::Player;
   const std::string number = std::to_string(r.MoveNumber);

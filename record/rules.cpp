@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "core/fen.h"
 #include "core/tables.h"
 
 namespace velmar {
@@ -193,6 +194,53 @@ void LegalMovesOf(const GameRecord& position, RecordedMoveList& list) {
 bool SideToMoveInCheck(const GameRecord& position) {
   const Colour side = position.SideToMove;
   return (side == White || side == Black) && KingAttacked(position.Squares, side);
+}
+
+std::string WhyNoGameReaches(const GameRecord& position) {
+  const Piece* board = position.Squares;
+  int kings[2] = {0, 0};
+  for (Square s = 0; s < 64; ++s) {
+    const Piece p = board[s];
+    if (!IsPiece(p)) continue;
+    if (TypeOf(p) == King) kings[PieceColour[p]] += 1;
+    if (TypeOf(p) == Pawn && (RankOf(s) == 0 || RankOf(s) == 7)) {
+      return "pawn on the first or last rank (" + SquareName(s) + ")";
+    }
+  }
+  if (kings[White] != 1 || kings[Black] != 1) return "each side needs exactly one king";
+  if (KingAttacked(board, position.SideToMove == Black ? White : Black)) return "the side not to move is in check";
+  return "";
+}
+
+GameRecord AsTheBoardBacksIt(const GameRecord& position) {
+  GameRecord backed = position;
+  const Piece* b = position.Squares;
+  for (int k = 0; k < 4; ++k) {
+    const Colour side = k < 2 ? White : Black;
+    if (b[CastleMove[k].From] != PieceOf[King][side] || b[CastleRookSquare[k]] != PieceOf[Rook][side]) {
+      backed.CastlingRights &= static_cast<std::uint8_t>(~(1u << k));
+    }
+  }
+  // The square a pawn of the side not to move has just passed over.
+  const int ep = position.EnPassantSquare;
+  const bool whiteToMove = position.SideToMove == White;
+  const bool epValid = ep >= 0 && ep < 64 && b[ep] == Empty &&
+                       (whiteToMove ? RankOf(ep) == 5 && b[ep - 8] == BlackPawn
+                                    : RankOf(ep) == 2 && b[ep + 8] == WhitePawn);
+  if (!epValid) backed.EnPassantSquare = -1;
+  return backed;
+}
+
+bool ReadersTake(const GameRecord& position, MoveRecord move) {
+  static RecordedMoveList legal;
+  LegalMovesOf(AsTheBoardBacksIt(position), legal);
+  const int promotion = move.IsPromotion ? static_cast<int>(move.PromotionKind) : -1;
+  const bool castling = !move.IsPromotion && move.IsCastling();
+  for (int i = 0; i < legal.Count; ++i) {
+    const RecordedMove& m = legal.Moves[i];
+    if (m.From == move.From && m.To == move.To && m.Promotion == promotion && m.Castling == castling) return true;
+  }
+  return false;
 }
 
 }  // namespace velmar

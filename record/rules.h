@@ -4,6 +4,8 @@
 // leaves any king of the mover attacked.
 #pragma once
 
+#include <string>
+
 #include "core/position.h"
 #include "core/tables.h"
 #include "core/types.h"
@@ -28,6 +30,21 @@ struct RecordedMoveList {
 void LegalMovesOf(const GameRecord& position, RecordedMoveList& list);
 // Whether a king of the side to move is attacked.
 bool SideToMoveInCheck(const GameRecord& position);
+
+// Why no game reaches the position: the tests of core's check of a FEN
+// position (one king a side, no pawn on the first or last rank, the side not
+// to move not in check), in its words, but on the position given. Empty when
+// a game can reach it.
+std::string WhyNoGameReaches(const GameRecord& position);
+// The position as a PGN reader holds it from its FEN: castling rights only
+// where the king and the rook stand at home, the en-passant square only
+// behind a pawn that has just advanced two squares.
+GameRecord AsTheBoardBacksIt(const GameRecord& position);
+// Whether a PGN reader takes the move, which the program plays from
+// `position`: it is legal there as the board backs it. A castling whose king
+// or rook is not at home, or an en-passant capture of no pawn (ST can grant
+// both), is not.
+bool ReadersTake(const GameRecord& position, MoveRecord move);
 
 // Squares and pieces as the record's notation reads them.
 constexpr int FileOf(Square s) { return s & 7; }

@@ -205,6 +205,41 @@ TEST_F(RecordRulesTest, FenTagsOnlyWhatTheBoardBacks) {
   }
 }
 
+// The record's test of a position that no game reaches says what core's
+// check of a FEN position says, on random boards of every kind (kings
+// missing or doubled, pawns on the end ranks, either side in check).
+TEST_F(RecordRulesTest, PositionsNoGameReachesAsCoreFindsThem) {
+  std::mt19937 random(20270102);
+  const Piece pieces[] = {WhitePawn, WhiteKnight, WhiteBishop, WhiteRook, WhiteQueen,
+                          BlackPawn, BlackKnight, BlackBishop, BlackRook, BlackQueen};
+  std::set<std::string> reasons;
+  for (int board = 0; board < 4000; ++board) {
+    GameRecord& game = GamePosition;
+    game = GameRecord{};
+    for (Piece& p : game.Squares) p = Empty;
+    // Mostly one king a side, sometimes none or two.
+    for (const Piece king : {WhiteKing, BlackKing}) {
+      const int count = random() % 8 == 0 ? random() % 3 : 1;
+      for (int k = 0; k < count; ++k) game.Squares[random() % 64] = king;
+    }
+    const int others = random() % 8;
+    for (int i = 0; i < others; ++i) {
+      const Square s = random() % 64;
+      if (game.Squares[s] == Empty) game.Squares[s] = pieces[random() % 10];
+    }
+    game.SideToMove = random() % 2 ? White : Black;
+    const GameRecord position = game;
+    const std::string why = WhyNoGameReaches(position);
+    std::string error;
+    FenRepairs repairs;
+    const bool reachable = CheckFenPosition(error, repairs);
+    ASSERT_EQ(why, reachable ? "" : error) << FenOf(position);
+    reasons.insert(why.substr(0, 10));
+  }
+  // Every verdict came up: reachable, and each of the three reasons.
+  EXPECT_EQ(reasons.size(), 4u);
+}
+
 // The record file itself, driven through the hooks.
 class RecordFileTest : public ::testing::Test {
  protected:
@@ -345,6 +380,87 @@ TEST_F(RecordFileTest, EarlierContentsAreKept) {
   NewGame();
   Play("e2e4", MovedBy::Player);
   EXPECT_EQ(Contents(), "no newline at the end\n\n" + Tags("Player", "Velmar 0.5", "*") + "\n1. e4 *\n");
+}
+
+// A game that PGN readers would refuse from its first move stays out of the
+// file, with one line on standard error: its position is one that no game
+// reaches, or its first move one that the board does not back (ST grants
+// castling rights and en-passant squares without the pieces). The next game
+// is written as usual.
+TEST_F(RecordFileTest, AGameThatReadersWouldRefuseIsLeftOut) {
+  struct Case {
+    const char* fen;
+    const char* move;
+    const char* message;  // after "velmar: ", with PATH for the file's name
+  };
+  const Case cases[] = {
+      {"4k3/8/8/8/8/8/8/K3K3 w - - 0 1", "e1e2",
+       "the game from this position is left out of PATH: each side needs exactly one king"},
+      {"8/8/8/8/8/8/8/4K3 w - - 0 1", "e1e2",
+       "the game from this position is left out of PATH: each side needs exactly one king"},
+      {"4k3/8/8/8/8/8/8/P3K3 w - - 0 1", "e1e2",
+       "the game from this position is left out of PATH: pawn on the first or last rank (a1)"},
+      {"4k2P/8/8/8/8/8/8/4K3 b - - 0 1", "e8d7",
+       "the game from this position is left out of PATH: pawn on the first or last rank (h8)"},
+      // Black to move, and White's king in check from the rook.
+      {"4k3/8/8/8/8/8/8/4K2r b - - 0 1", "e8d7",
+       "the game from this position is left out of PATH: the side not to move is in check"},
+      {"4k3/8/8/8/8/8/8/4K3 w K - 0 1", "e1g1",
+       "the game is left out of PATH: its first move is O-O, a castling whose king or rook is not at home"},
+      {"4k3/8/8/3nP3/8/8/8/4K3 w - d6 0 1", "e5d6",
+       "the game is left out of PATH: its first move is exd6, an en-passant capture of no pawn"},
+  };
+  std::string error;
+  ASSERT_TRUE(OpenGameRecord(path.string(), error)) << error;
+  for (const Case& c : cases) {
+    NewGame();
+    std::string fenError;
+    ASSERT_TRUE(ReadFen(c.fen, fenError)) << fenError;
+    RecordCommandDone();
+    ::testing::internal::CaptureStderr();
+    Play(c.move, MovedBy::Player);
+    std::string message = std::string("velmar: ") + c.message + "\n";
+    message.replace(message.find("PATH"), 4, path.string());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), message) << c.fen;
+    EXPECT_EQ(CurrentGameText(), "") << c.fen;
+    EXPECT_EQ(CurrentGame().Plies, 1) << c.fen;
+    EXPECT_EQ(Contents(), "") << c.fen;
+  }
+  // An edited position that no game reaches has no text to come either.
+  std::string fenError;
+  ASSERT_TRUE(ReadFen("4k3/8/8/8/8/8/8/K3K3 w - - 0 1", fenError));
+  RecordCommandDone();
+  EXPECT_EQ(CurrentGameText(), "");
+  NewGame();
+  Play("e2e4", MovedBy::Player);
+  EXPECT_EQ(Contents(), Tags("Player", "Velmar 0.5", "*") + "\n1. e4 *\n");
+}
+
+// A move that the board does not back, later in a game: the file keeps the
+// game up to the move before, and nothing of it from there on.
+TEST_F(RecordFileTest, AGameStopsBeforeAMoveThatReadersWouldRefuse) {
+  std::string error;
+  ASSERT_TRUE(OpenGameRecord(path.string(), error)) << error;
+  Switches.RE = false;
+  NewGame();
+  std::string fenError;
+  // The short castling right has no rook on h1; the FEN gives only the long one.
+  ASSERT_TRUE(ReadFen("4k3/8/8/8/8/8/8/R3K3 w KQ - 0 1", fenError));
+  RecordCommandDone();
+  Play("a1b1", MovedBy::Player);
+  Play("e8d8", MovedBy::Player);
+  const std::string written = Tags("Player", "Player", "*") +
+                              "[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/8/R3K3 w Q - 0 1\"]\n\n1. Rb1 Kd8 *\n";
+  EXPECT_EQ(Contents(), written);
+  ::testing::internal::CaptureStderr();
+  Play("e1g1", MovedBy::Player);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "velmar: the game stops in " + path.string() +
+                " before O-O, a castling whose king or rook is not at home\n");
+  Play("d8e8", MovedBy::Player);
+  EXPECT_EQ(Contents(), written);
+  EXPECT_EQ(CurrentGame().Plies, 4);
+  EXPECT_NE(CurrentGameText().find("1. Rb1 Kd8 *\n"), std::string::npos) << CurrentGameText();
 }
 
 TEST(RecordOpen, AFileThatCannotBeOpenedIsReported) {

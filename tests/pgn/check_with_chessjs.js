@@ -22,10 +22,12 @@ function fail(session, message) {
   console.log(`FAIL ${session}: ${message}`);
 }
 
-function run(input, record) {
+// Standard output of a run; its standard error goes to `errors`, when given.
+function run(input, record, errors) {
   const args = record ? ['--pgn', record] : [];
   const r = spawnSync(program, args, { input, maxBuffer: 1 << 28 });
   if (r.status !== 0) throw new Error(`velmar ${args.join(' ')} exited with ${r.status}: ${r.stderr}`);
+  if (errors) errors.push(...r.stderr.toString('latin1').split('\n').filter((l) => l !== ''));
   return r.stdout.toString('latin1');
 }
 
@@ -95,24 +97,31 @@ function samePosition(chess, shown) {
 
 // A structured session: a list of games, each a list of input lines that
 // sets the game up (IN, BO/ST) and plays it. Each game is followed by PR and
-// PO; games in which no move is played leave nothing in the record.
-function checkSession(name, games) {
+// PO; games in which no move is played leave nothing in the record, and
+// neither do those whose index is in `leftOut` (from a position that no game
+// reaches), each with one line on standard error.
+function checkSession(name, games, leftOut = []) {
   const record = path.join(work, `${name}.pgn`);
   let input = 'SW PA OFF\n';
   for (const g of games) input += g.join('\n') + '\nPR\nPO\n';
   input += 'EN\n';
   const plain = run(input, null);
-  const output = run(input, record);
+  const errors = [];
+  const output = run(input, record, errors);
   if (plain !== output) fail(name, 'standard output differs with --pgn');
+  const leftOutLines = errors.filter((l) => /^velmar: the game from this position is left out of .*: /.test(l));
+  if (leftOutLines.length !== leftOut.length || errors.length !== leftOut.length) {
+    fail(name, `standard error: ${JSON.stringify(errors)}, expected ${leftOut.length} games left out`);
+  }
   const shown = positionsShown(output);
   const written = gamesOf(fs.readFileSync(record, 'latin1'));
   const lines = output.split('\n');
   let game = 0;
   let from = 0;
-  for (const end of shown) {
+  for (const [index, end] of shown.entries()) {
     const moves = lines.slice(from, end.at).filter((l) => /^( Your|   My) move - /.test(l)).length;
     from = end.at;
-    if (moves === 0) continue;
+    if (moves === 0 || leftOut.includes(index)) continue;
     if (game >= written.length) {
       fail(name, `the record has ${written.length} games, the session played more`);
       return;
@@ -155,24 +164,37 @@ const Statements = [
   'BO 4K3 3P4 8 8 8 8 D 1P1P4 4K3', 'BO 6K1 8 8 8 8 8 D 5PPP 6K1',
 ];
 
-function randomSession(seed) {
+// Boards that no game reaches (two kings of a colour, none, a pawn on an end
+// rank, the side not to move in check) and rights or en-passant squares that
+// the board does not back, each used soon after: the record leaves out what
+// readers would refuse, so every game written must still load.
+const UnreadableStatements = [
+  'BO 4K2K 8 8 8 8 8 8 4DK3', 'BO 4K3 8 8 8 8 8 8 8', 'BO P3K3 8 8 8 8 8 8 4DK3', 'BO 4K3 8 8 8 8 8 8 4DKP2',
+  'BO 4K3 8 8 8 8 8 8 3DKR3;ST D G', 'BO 4K3 8 8 8 8 8 8 4DK3;ST OO OOO D OO OOO', 'O-O;O-O', 'O-O-O;O-O-O',
+  'BO 4K3 PPPPPPPP 8 8 8 8 D PPPPPPPP 4K3;ST OO OOO D OO OOO', 'BO 4K3 8 8 3DPLN3 8 8 8 4DK3;ST D G EP K',
+  'PXN', 'PXP',
+];
+
+function randomSession(seed, statements = Statements) {
   const next = generator(seed);
   let input = 'SW PA OFF\nLE FNODEL 400\n';
   const count = 40 + (next() % 40);
   for (let i = 0; i < count; ++i) {
     // One or two statements; a line keeps at most 73 characters.
-    let line = Statements[next() % Statements.length];
-    const second = Statements[next() % Statements.length];
+    let line = statements[next() % statements.length];
+    const second = statements[next() % statements.length];
     if (next() % 2 === 0 && line.length + 1 + second.length <= 73) line += ';' + second;
     input += line + '\n';
   }
   return input + 'PR\nPO\nEN\n';
 }
 
-function checkRandomSession(seed) {
-  const name = `random-${seed}`;
+// A random session; with `statements` (the unreadable ones added), where
+// the last game may be left out, only the games written are checked.
+function checkRandomSession(seed, statements) {
+  const name = statements ? `unreadable-${seed}` : `random-${seed}`;
   const record = path.join(work, `${name}.pgn`);
-  const input = randomSession(seed);
+  const input = randomSession(seed, statements);
   const plain = run(input, null);
   const output = run(input, record);
   if (plain !== output) {
@@ -196,7 +218,7 @@ function checkRandomSession(seed) {
     if (/^( Your|   My) move - /.test(l) && lines[i - 1] !== Echo('WH')) lastMove = i;
     if (/^ (BO|ST|IN)/.test(l)) lastEdit = i;
   });
-  if (last && end && lastEdit < lastMove && !samePosition(last, end)) {
+  if (!statements && last && end && lastEdit < lastMove && !samePosition(last, end)) {
     fail(name, `last game ends in ${last.fen()}, the program shows ${JSON.stringify(end)}`);
   }
   return written.length;
@@ -229,9 +251,25 @@ checkSession('set-up', [
   ['LE FNODEL 25000', 'BO R5K1 5PPP 8 8 8 8 D5PPP 1R4K1', 'R-R2', 'GO'],
 ]);
 
+// Positions that no game reaches: those games stay out of the record.
+checkSession('unreachable', [
+  ['SW RE OFF', 'BO 4K3 8 8 8 8 8 8 4DK3', 'K-Q2', 'K-Q2'],
+  ['BO 4K2K 8 8 8 8 8 8 4DK3', 'K-Q2'],
+  ['IN', 'P-K4', 'P-K4'],
+  ['BO 4K3 8 8 8 8 8 8 8', 'K-Q2'],
+  ['BO P3K3 8 8 8 8 8 8 4DK3', 'K-Q2'],
+  ['BO 4K3 8 8 8 8 8 8 4DKP2', 'K-Q2'],
+  ['BO 4K3 8 8 8 8 8 8 3DKR3', 'ST D G', 'K-Q2'],
+  ['BO 4K3 8 8 8 8 8 8 3DK4', 'ST D G', 'K-Q2'],
+], [1, 3, 4, 5, 6]);
+
 let games = 0;
 for (let seed = 1; seed <= 40; ++seed) games += checkRandomSession(seed * 7919);
 console.log(`random sessions: ${games} games checked`);
+games = 0;
+const WithUnreadable = Statements.concat(UnreadableStatements);
+for (let seed = 1; seed <= 40; ++seed) games += checkRandomSession(seed * 104729, WithUnreadable);
+console.log(`random sessions with unreadable positions and moves: ${games} games checked`);
 
 fs.rmSync(work, { recursive: true, force: true });
 if (failures > 0) {
