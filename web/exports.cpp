@@ -19,6 +19,13 @@ const char* Answer(std::string text) {
   return answer.c_str();
 }
 
+std::vector<int> Values(const char* text) {
+  std::istringstream in(text);
+  std::vector<int> values;
+  for (int v; in >> v;) values.push_back(v);
+  return values;
+}
+
 }  // namespace
 
 extern "C" {
@@ -42,11 +49,20 @@ EMSCRIPTEN_KEEPALIVE const char* velmar_web_moves() { return Answer(velmar::Lega
 
 // `variables`: the 27 evaluation variables, separated by blanks.
 EMSCRIPTEN_KEEPALIVE const char* velmar_web_hint(const char* variables) {
-  std::istringstream in(variables);
-  std::vector<int> values;
-  for (int v; in >> v;) values.push_back(v);
-  return Answer(velmar::HintJson(values));
+  return Answer(velmar::HintJson(Values(variables)));
 }
+
+EMSCRIPTEN_KEEPALIVE const char* velmar_web_maps() { return Answer(velmar::AttackMapsJson()); }
+
+EMSCRIPTEN_KEEPALIVE const char* velmar_web_evaluation(const char* variables) {
+  return Answer(velmar::EvaluationJson(Values(variables)));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* velmar_web_search(const char* variables) {
+  return Answer(velmar::SearchJson(Values(variables)));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* velmar_web_variables() { return Answer(velmar::VariablesJson()); }
 
 EMSCRIPTEN_KEEPALIVE const char* velmar_web_load(const char* text) { return Answer(velmar::LoadJson(text)); }
 

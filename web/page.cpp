@@ -12,10 +12,12 @@
 #include "core/switches.h"
 #include "core/tables.h"
 #include "core/variables.h"
+#include "eval/evaluate.h"
 #include "game/game.h"
 #include "game/options.h"
 #include "game/pgn.h"
 #include "movegen/movegen.h"
+#include "search/limits.h"
 #include "search/search.h"
 #include "ui/commands.h"
 
@@ -220,6 +222,67 @@ void SplitGame(std::string_view text, std::string& fen, std::string& moveText) {
 
 std::string Failure(const std::string& error) { return "{\"ok\":false,\"error\":" + Quoted(error) + "}"; }
 
+// The analyst takes the program's variables; the trace only prints, and the
+// search is the same without it.
+void UseVariables(const std::vector<int>& variables) {
+  for (int i = 0; i < VariableCount && i < static_cast<int>(variables.size()); ++i) VariableAt(i) = variables[i];
+  Switches.TR = false;
+  Switches.PS = false;
+}
+
+// The notation of a move of the root list as the program announces it
+// ("P-K4", "N*P", "O-O"), and its check words ("CHECK", "CHECKMATE").
+// ListRootMoves must have listed the position.
+std::string AnnouncedNotation(MoveRecord move) {
+  AnnounceMove(move, "  My move ");
+  std::string text(Game.MoveText + NotationStart, MoveTextLength - NotationStart);
+  const std::size_t end = text.find('.');
+  std::string notation = text.substr(0, end);
+  std::string words = end == std::string::npos ? std::string() : text.substr(end + 1);
+  words.erase(0, words.find_first_not_of(' '));
+  words.erase(words.find_last_not_of(" .") + 1);
+  return words.empty() ? notation : notation + ' ' + words;
+}
+
+// The legal root move of the game position that `move` names, if any.
+bool FindLegal(MoveRecord move, const std::vector<MoveRecord>& legal, MoveRecord& found) {
+  for (const MoveRecord m : legal) {
+    if (!MovesDiffer(m, move)) {
+      found = m;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string IntList(const std::vector<std::string>& items) {
+  std::string json = "[";
+  for (std::size_t i = 0; i < items.size(); ++i) json += (i > 0 ? "," : "") + items[i];
+  return json + "]";
+}
+
+std::string SquareList(SquareSet set) {
+  std::vector<std::string> names;
+  for (Square s = 0; s < 64; ++s) {
+    if (set.Contains(s)) names.push_back(Quoted(SquareName(s)));
+  }
+  return IntList(names);
+}
+
+// What the search reports after each completed iteration.
+struct IterationReport {
+  int Depth;
+  int Nodes;
+  int Score;
+};
+std::vector<IterationReport> Iterations;
+
+void RecordIteration(int depth) {
+  CloseRootResults();
+  Iterations.push_back({depth, Pos.NodeCount, SearchData.NodeValue[2]});
+}
+
+
 }  // namespace
 
 std::vector<std::string> PageProgramArguments() {
@@ -334,6 +397,133 @@ std::string HintJson(const std::vector<int>& variables) {
   const int score = SearchData.NodeValue[2];
   return "{\"move\":" + MoveJson(move, TypedMoveText(move)) + ",\"announcement\":" + Quoted(announcement) +
          ",\"score\":" + std::to_string(score) + "}";
+}
+
+std::string AttackMapsJson() {
+  const KeptPosition kept;
+  RebuildPosition();
+  std::vector<std::string> squares;
+  for (Square s = 0; s < 64; ++s) {
+    const SquareSet to = Pos.AttacksTo[s];
+    squares.push_back("{\"to\":" + SquareList(to) + ",\"from\":" + SquareList(Pos.AttacksFrom[s]) +
+                      ",\"white\":" + std::to_string((to & Pos.ColourSquares[White]).Count()) +
+                      ",\"black\":" + std::to_string((to & Pos.ColourSquares[Black]).Count()) + "}");
+  }
+  return "{\"squares\":" + IntList(squares) + "}";
+}
+
+std::string EvaluationJson(const std::vector<int>& variables) {
+  const KeptPosition kept;
+  UseVariables(variables);
+  RebuildPosition();
+  const EvaluationExplained e = ExplainEvaluation();
+  // EVALU8 itself, as the search evaluates its root.
+  Stack.MoveRecords[1] = LastMove;
+  SearchData.PlyMove[0] = 1;
+  EVALU8();
+  const int evalu8 = Stack.MoveValues[1];
+  static constexpr const char* Names[EvaluationTermCount] = {"major", "rook", "pawn", "minor", "king"};
+  static constexpr const char* Weights[EvaluationTermCount] = {"FWMAJM", "FWROOK", "FWPAWN", "FWMINM", "FWKING"};
+  const EvaluationVariableSet& ev = EvaluationVariables;
+  const std::int32_t weightValues[EvaluationTermCount] = {ev.FWMAJM, ev.FWROOK, ev.FWPAWN, ev.FWMINM, ev.FWKING};
+  std::vector<std::string> terms;
+  for (int t = 0; t < EvaluationTermCount; ++t) {
+    terms.push_back(std::string("{\"term\":\"") + Names[t] + "\",\"weight\":\"" + Weights[t] +
+                    "\",\"weightValue\":" + std::to_string(weightValues[t]) +
+                    ",\"white\":" + std::to_string(e.Term[t][0]) + ",\"black\":" + std::to_string(e.Term[t][1]) +
+                    ",\"weighted\":" + std::to_string(e.Weighted[t]) + "}");
+  }
+  std::string json = "{\"side\":";
+  json += e.Sign > 0 ? "\"w\"" : "\"b\"";
+  json += ",\"material\":" + std::to_string(e.Material) + ",\"balance\":" + std::to_string(e.MaterialBalance) +
+          ",\"total\":" + std::to_string(e.MaterialTotal) + ",\"terms\":" + IntList(terms) +
+          ",\"weightedSum\":" + std::to_string(e.WeightedSum) + ",\"positional\":" + std::to_string(e.Positional) +
+          ",\"shortcut\":" + (e.Shortcut ? "true" : "false") + ",\"value\":" + std::to_string(e.Value) +
+          ",\"evalu8\":" + std::to_string(evalu8) + "}";
+  return json;
+}
+
+std::string SearchJson(const std::vector<int>& variables) {
+  const KeptPosition kept;
+  UseVariables(variables);
+  std::string said;
+  UseMemoryIo({}, &said);
+  RebuildPosition();
+  ClearSearchLimits();
+  // With no limit set, the search runs as the computer's turn runs it; the
+  // front-end's hooks only watch it.
+  Limits.Active = true;
+  Limits.CollectPv = true;
+  Limits.IterationDone = RecordIteration;
+  Pv.RootCount = 0;
+  Pv.RootOpen = false;
+  Iterations.clear();
+  const int index = Search();
+  ClearSearchLimits();
+  RestoreStandardIo();
+  const int score = SearchData.NodeValue[2];
+  const int nodes = Pos.NodeCount;
+
+  // The root list as the search leaves it, best first: its records carry
+  // the flags the search set (a mate found is announced as one).
+  const bool moved = index != 0 && !Stack.MoveRecords[index].Illegal;
+  const MoveRecord chosen = moved ? Stack.MoveRecords[index] : NullMove;
+  const std::string chosenNotation = moved ? AnnouncedNotation(chosen) : std::string();
+  std::vector<std::string> roots;
+  for (int i = 2; i < Stack.MoveStackTop; ++i) {
+    const MoveRecord m = Stack.MoveRecords[i];
+    if (m.Illegal) continue;
+    std::string value = "null", bound = "\"none\"";
+    for (int k = 0; k < Pv.RootCount; ++k) {
+      const RootMoveResult& r = Pv.Root[k];
+      if (MovesDiffer(r.Move, m)) continue;
+      value = std::to_string(r.Value);
+      bound = r.Value <= r.ValueBefore ? "\"upper\"" : r.Value >= r.Beta ? "\"lower\"" : "\"exact\"";
+    }
+    roots.push_back("{\"from\":" + Quoted(SquareName(m.From)) + ",\"to\":" + Quoted(SquareName(m.To)) +
+                    ",\"notation\":" + Quoted(AnnouncedNotation(m)) + ",\"value\":" + value +
+                    ",\"bound\":" + bound + "}");
+  }
+  const std::vector<MoveRecord> line(Pv.Line[0], Pv.Line[0] + Pv.Length[0]);
+
+  // From here on the moves are listed anew.
+  std::string json = "{\"move\":";
+  json += moved ? MoveJson(chosen, TypedMoveText(chosen)) + ",\"notation\":" + Quoted(chosenNotation) : "null";
+  json += ",\"score\":" + std::to_string(score) + ",\"nodes\":" + std::to_string(nodes);
+  json += ",\"roots\":" + IntList(roots);
+
+  // The principal variation, played out on the game position move by move;
+  // a move after which the other side has no legal move ends the game.
+  std::vector<std::string> pv;
+  for (const MoveRecord m : line) {
+    const std::vector<MoveRecord> here = LegalRootMoves();
+    MoveRecord found;
+    if (!FindLegal(m, here, found)) break;
+    std::string notation = AnnouncedNotation(found);
+    const char* side = GamePosition.SideToMove == White ? "\"w\"" : "\"b\"";
+    PlayOnGame(found);
+    if (LegalRootMoves().empty()) notation += found.GivesCheck ? "MATE" : " STALEMATE";
+    pv.push_back("{\"from\":" + Quoted(SquareName(found.From)) + ",\"to\":" + Quoted(SquareName(found.To)) +
+                 ",\"notation\":" + Quoted(notation) + ",\"side\":" + side + "}");
+  }
+  json += ",\"pv\":" + IntList(pv);
+
+  std::vector<std::string> iterations;
+  for (const IterationReport& it : Iterations) {
+    iterations.push_back("{\"depth\":" + std::to_string(it.Depth) + ",\"nodes\":" + std::to_string(it.Nodes) +
+                         ",\"score\":" + std::to_string(it.Score) + "}");
+  }
+  return json + ",\"iterations\":" + IntList(iterations) + "}";
+}
+
+std::string VariablesJson() {
+  std::vector<std::string> rows;
+  for (const VariableEntry& entry : VariableTable) {
+    std::string name(entry.Name);
+    name.erase(name.find_last_not_of(' ') + 1);
+    rows.push_back("{\"name\":" + Quoted(name) + ",\"default\":" + std::to_string(entry.Default) + "}");
+  }
+  return IntList(rows);
 }
 
 std::vector<std::string> SetUpStatements(std::string& error) {

@@ -51,6 +51,27 @@ std::string LegalMovesJson();
 // variables, without playing it, as JSON; the position is left as it was.
 std::string HintJson(const std::vector<int>& variables);
 
+// The program's attack maps of the game position (the search position
+// rebuilt from it, as PB prints them after a rebuild), as JSON: for every
+// square a1..h8 the squares whose pieces attack it (PB TO), the squares its
+// piece attacks (PB FROM), and how many White and Black pieces attack it.
+std::string AttackMapsJson();
+
+// The static evaluation of the game position with the given variables, as
+// EVALU8 computes it at the root of a search, term by term for each side
+// (ExplainEvaluation), with the value EVALU8 itself stores; JSON.
+std::string EvaluationJson(const std::vector<int>& variables);
+
+// The program's search repeated on the game position with the given
+// variables, as the computer's turn runs it: the move chosen, the root
+// moves in the final order of the root list with the values they backed up
+// in the last iteration, the principal variation in descriptive notation,
+// and each iteration's depth, moves made and score; JSON.
+std::string SearchJson(const std::vector<int>& variables);
+
+// The 27 variables' names and start-up values, in the table's order; JSON.
+std::string VariablesJson();
+
 // Reads a FEN, or a PGN game (its FEN tag and moves in standard algebraic
 // notation), into the game position; JSON with the result, the position
 // reached and the program's BO and ST statements that set it up.
