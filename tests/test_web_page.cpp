@@ -257,6 +257,89 @@ TEST_F(WebPageTest, PositionStateCarriesTheGamePositionExactly) {
   EXPECT_FALSE(SetPositionState(std::string("2") + state.substr(1)));
 }
 
+TEST_F(WebPageTest, AGameIsListedMoveByMoveWithTheEndTheRulesGiveIt) {
+  const std::string game = GameJson("[Event \"x\"]\n\n1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 *\n");
+  EXPECT_NE(game.find("{\"san\":\"Nf3\",\"announcement\":\"N-KB3.\",\"typed\":\"N-KB3\",\"from\":\"g1\",\"to\":\"f3\""),
+            std::string::npos)
+      << game;
+  // The start position has come twice so far: no end yet; once more is the third time.
+  EXPECT_NE(game.find("\"end\":\"\"}"), std::string::npos) << game;
+  EXPECT_NE(GameJson("1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 *").find("\"end\":\"threefold\"}"), std::string::npos);
+  // A capture in between starts the count again.
+  EXPECT_NE(GameJson("1. e4 d5 2. exd5 Nf6 3. Nf3 Ng8 4. Ng1 Nf6 5. Nf3 Ng8 6. Ng1 *").find("\"end\":\"threefold\"}"),
+            std::string::npos);
+
+  struct Case {
+    const char* Pgn;
+    const char* End;
+  };
+  // clang-format off
+  const Case cases[] = {
+    {"[FEN \"8/8/8/8/8/8/R7/K6k w - - 99 80\"]\n\n80. Ra3 *", "fifty"},
+    {"[FEN \"8/8/8/8/8/8/R7/K6k w - - 98 80\"]\n\n80. Ra3 *", ""},
+    {"[FEN \"8/8/8/8/8/8/P7/K6k w - - 99 80\"]\n\n80. a3 *", ""},
+    {"[FEN \"8/8/8/8/8/8/8/K6k w - - 0 1\"]\n\n*", "material"},
+    {"[FEN \"8/8/8/8/8/8/q7/K6k w - - 0 1\"]\n\n1. Kxa2 *", "material"},
+    {"[FEN \"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1\"]\n\n*", "stalemate"},
+    {"1. f3 e5 2. g4 Qh4# 0-1", "checkmate"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    EXPECT_NE(GameJson(c.Pgn).find(std::string("\"end\":\"") + c.End + "\"}"), std::string::npos) << c.Pgn;
+  }
+  EXPECT_NE(GameJson("1. e4 e5 2. Ke3 *").find("\"ok\":false"), std::string::npos);
+}
+
+TEST_F(WebPageTest, InsufficientMaterialIsKingsWithOneMinorOrBishopsOfOneColour) {
+  struct Case {
+    const char* Fen;
+    bool Dead;
+  };
+  // clang-format off
+  const Case cases[] = {
+    {"8/8/8/8/8/8/8/K6k w - - 0 1", true},
+    {"8/8/8/8/8/8/8/KN5k w - - 0 1", true},
+    {"8/8/8/8/8/8/8/Kb5k w - - 0 1", true},
+    {"8/8/8/8/8/8/8/B1b1K2k w - - 0 1", true},   // a1 and c1: one colour
+    {"8/8/8/8/8/8/8/Bb2K2k w - - 0 1", false},   // a1 and b1: both colours
+    {"8/8/8/8/8/8/8/KNn4k w - - 0 1", false},
+    {"8/8/8/8/8/8/8/KBN4k w - - 0 1", false},
+    {"8/8/8/8/8/8/P7/K6k w - - 0 1", false},
+    {"8/8/8/8/8/8/8/KR5k w - - 0 1", false},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    Load(c.Fen);
+    EXPECT_EQ(InsufficientMaterial(GamePosition), c.Dead) << c.Fen;
+  }
+}
+
+TEST_F(WebPageTest, AlgebraicLinesGetTheProgramsText) {
+  struct Case {
+    const char* Line;
+    const char* Typed;  // empty: not a legal algebraic move here
+  };
+  // clang-format off
+  const Case cases[] = {
+    {"e4", "P-K4"}, {" Nf3 ", "N-KB3"}, {"e2e4", "P-K4"}, {"g1f3", "N-KB3"}, {"Ng1-f3", "N-KB3"},
+    {"P-K4", ""}, {"e5", ""}, {"O-O", ""}, {"e4 e5", ""}, {"", ""}, {"GO", ""},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    Load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    const std::string json = AlgebraicJson(c.Line);
+    if (*c.Typed == '\0') {
+      EXPECT_EQ(json, "{\"move\":null}") << c.Line;
+    } else {
+      EXPECT_NE(json.find(std::string("\"text\":\"") + c.Typed + "\""), std::string::npos) << c.Line << ": " << json;
+    }
+  }
+  // Castling in algebraic, where it is legal.
+  Load("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+  EXPECT_NE(AlgebraicJson("O-O").find("\"castling\":true"), std::string::npos);
+  EXPECT_NE(AlgebraicJson("0-0-0").find("\"to\":\"c1\""), std::string::npos);
+}
+
 // The number after `"key":` at or after `from` in a JSON text.
 long long JsonNumber(const std::string& json, const std::string& key, std::size_t from = 0) {
   const std::size_t at = json.find("\"" + key + "\":", from);

@@ -92,7 +92,7 @@ build() {
   local modules=$work/npm/node_modules
   rm -rf "$out"
   mkdir -p "$out/vendor"
-  cp "$root/web/index.html" "$root/web/app.js" "$root/web/style.css" "$root/web/velmar-worker.js" "$out/"
+  cp "$root/web/index.html" "$root/web/"*.js "$root/web/style.css" "$out/"
   cp "$work/cmake/web/velmar.js" "$work/cmake/web/velmar.wasm" "$out/"
   cp "$modules/@xterm/xterm/lib/xterm.mjs" "$out/vendor/xterm.js"
   cp "$modules/@xterm/xterm/css/xterm.css" "$out/vendor/"

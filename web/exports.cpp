@@ -66,4 +66,11 @@ EMSCRIPTEN_KEEPALIVE const char* velmar_web_variables() { return Answer(velmar::
 
 EMSCRIPTEN_KEEPALIVE const char* velmar_web_load(const char* text) { return Answer(velmar::LoadJson(text)); }
 
+EMSCRIPTEN_KEEPALIVE const char* velmar_web_game(const char* pgn) { return Answer(velmar::GameJson(pgn)); }
+
+// On the game position set by velmar_web_set_state.
+EMSCRIPTEN_KEEPALIVE const char* velmar_web_algebraic(const char* line) {
+  return Answer(velmar::AlgebraicJson(line));
+}
+
 }  // extern "C"

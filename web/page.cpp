@@ -17,6 +17,7 @@
 #include "game/options.h"
 #include "game/pgn.h"
 #include "movegen/movegen.h"
+#include "search/draws.h"
 #include "search/limits.h"
 #include "search/search.h"
 #include "ui/commands.h"
@@ -162,13 +163,12 @@ bool LooseMatch(std::string_view token, const std::vector<MoveRecord>& legal, Mo
   return count == 1;
 }
 
-bool PlaySan(std::string_view token, std::string& error) {
+bool PlaySan(std::string_view token, std::string& error, MoveRecord& found) {
   const std::vector<MoveRecord> legal = LegalRootMoves();
   const GameRecord before = GamePosition;
   const MoveRecord lastBefore = LastMove;
   const std::string wanted = PlainSan(token);
   int count = 0;
-  MoveRecord found;
   for (const MoveRecord m : legal) {
     GamePosition = before;
     PlayOnGame(m);
@@ -595,7 +595,7 @@ std::vector<std::string> SetUpStatements(std::string& error) {
   return {board, status};
 }
 
-bool PlayPgnMoves(std::string_view moveText, int& played, std::string& error) {
+bool PlayPgnMoves(std::string_view moveText, int& played, std::string& error, const PlayedMove& onMove) {
   played = 0;
   std::size_t i = 0;
   const std::size_t n = moveText.size();
@@ -640,14 +640,116 @@ bool PlayPgnMoves(std::string_view moveText, int& played, std::string& error) {
         continue;
       }
       if (token.empty()) continue;
-      if (!PlaySan(token, error)) {
+      const GameRecord before = GamePosition;
+      const MoveRecord lastBefore = LastMove;
+      MoveRecord move;
+      if (!PlaySan(token, error, move)) {
         error = "ply " + std::to_string(played + 1) + ": " + error;
         return false;
       }
       ++played;
+      if (onMove) onMove(before, lastBefore, move);
     }
   }
   return true;
+}
+
+// The program's announcement of a move in the game position, after its
+// prefix: "P-K4.", "Q-R5.  CHECK.".
+std::string AnnouncedText(MoveRecord move) {
+  const KeptPosition kept;
+  ListRootMoves();
+  AnnounceMove(move, "Your move ");
+  std::string text(Game.MoveText + NotationStart, MoveTextLength - NotationStart);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// The key of the game position, as the search's draw watch computes it.
+std::uint64_t GamePositionKey() {
+  RebuildPosition();
+  return PositionKey(0);
+}
+
+bool InsufficientMaterial(const GameRecord& position) {
+  int minors = 0, knights = 0;
+  int bishopColours = 0;  // bit 0: a bishop on a dark square, bit 1: on a light one
+  for (Square s = 0; s < 64; ++s) {
+    const Piece p = position.Squares[s];
+    if (p == Empty || PieceType[p] == King) continue;
+    if (PieceType[p] == Pawn || PieceType[p] == Rook || PieceType[p] == Queen) return false;
+    ++minors;
+    if (PieceType[p] == Knight) ++knights;
+    else bishopColours |= ((s / 8 + s % 8) % 2 == 0) ? 1 : 2;
+  }
+  return minors <= 1 || (knights == 0 && bishopColours != 3);
+}
+
+std::string GameJson(std::string_view text) {
+  const KeptPosition kept;
+  std::string fen, moveText, error;
+  SplitGame(text, fen, moveText);
+  FenRepairs repairs;
+  int clock = 0;
+  if (!ReadFen(fen.empty() ? StartFen : fen, error, &clock) || !CheckFenPosition(error, repairs)) {
+    return Failure("the FEN tag: " + error);
+  }
+  // The positions since the last capture or pawn move, for the repetitions.
+  std::vector<std::uint64_t> keys = {GamePositionKey()};
+  std::string json = "{\"ok\":true,\"start\":{\"fen\":" + Quoted(FenOf(GamePosition)) +
+                     ",\"state\":" + Quoted(PositionState()) + "},\"plies\":[";
+  bool first = true;
+  const PlayedMove onMove = [&](const GameRecord& before, MoveRecord lastBefore, MoveRecord move) {
+    const GameRecord after = GamePosition;
+    const MoveRecord lastAfter = LastMove;
+    GamePosition = before;
+    LastMove = lastBefore;
+    const std::string typed = TypedMoveText(move);
+    const std::string announced = AnnouncedText(move);
+    GamePosition = after;
+    LastMove = lastAfter;
+    const bool irreversible = move.IsCapture || move.IsPromotion || PieceType[before.Squares[move.From]] == Pawn;
+    clock = irreversible ? 0 : std::min(clock + 1, 1000000);
+    if (irreversible) keys.clear();
+    keys.push_back(GamePositionKey());
+    json += first ? "" : ",";
+    first = false;
+    json += "{\"san\":" + Quoted(SanOf(before, move, after)) + ",\"announcement\":" + Quoted(announced) +
+            ",\"typed\":" + Quoted(typed) + ",\"from\":" + Quoted(SquareName(move.From)) +
+            ",\"to\":" + Quoted(SquareName(move.To)) + ",\"fen\":" + Quoted(FenOf(after)) +
+            ",\"state\":" + Quoted(PositionState()) + "}";
+  };
+  int played = 0;
+  if (!PlayPgnMoves(moveText, played, error, onMove)) return Failure(error);
+  std::string end;
+  const std::vector<MoveRecord> legal = LegalRootMoves();
+  if (legal.empty()) {
+    end = SideToMoveInCheck() ? "checkmate" : "stalemate";
+  } else if (std::count(keys.begin(), keys.end(), keys.back()) >= 3) {
+    end = "threefold";
+  } else if (clock >= FiftyMovePlies) {
+    end = "fifty";
+  } else if (InsufficientMaterial(GamePosition)) {
+    end = "material";
+  }
+  return json + "],\"end\":" + Quoted(end) + "}";
+}
+
+std::string AlgebraicJson(std::string_view line) {
+  const KeptPosition kept;
+  const std::size_t first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return "{\"move\":null}";
+  line.remove_prefix(first);
+  line = line.substr(0, line.find_last_not_of(" \t") + 1);
+  if (line.find_first_of(" \t;") != std::string_view::npos) return "{\"move\":null}";
+  std::string error;
+  MoveRecord move;
+  const GameRecord before = GamePosition;
+  const MoveRecord lastBefore = LastMove;
+  if (!PlaySan(line, error, move)) return "{\"move\":null}";
+  GamePosition = before;
+  LastMove = lastBefore;
+  return "{\"move\":" + MoveJson(move, TypedMoveText(move)) + "}";
 }
 
 std::string LoadJson(std::string_view text) {

@@ -11,10 +11,12 @@
 // does all the work on positions copied into it (the others here).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/position.h"
 #include "core/types.h"
 
 namespace velmar {
@@ -81,8 +83,31 @@ std::string LoadJson(std::string_view text);
 // input line; empty (with a reason in `error`) when the placement needs more.
 std::vector<std::string> SetUpStatements(std::string& error);
 
+// Called after each move PlayPgnMoves plays, with the position and last move
+// before it; the game position is the one after it.
+using PlayedMove = std::function<void(const GameRecord& before, MoveRecord lastBefore, MoveRecord move)>;
+
 // Plays the moves of a PGN game's move text on the game position; false
 // with a reason when a move is not legal or cannot be read.
-bool PlayPgnMoves(std::string_view moveText, int& played, std::string& error);
+bool PlayPgnMoves(std::string_view moveText, int& played, std::string& error, const PlayedMove& onMove = {});
+
+// The game of a PGN text (the program's own record) move by move, as JSON:
+// for each ply its SAN, the program's announcement of it, the text a user
+// types for it, and the position after it; and how the rules end the game
+// at its last position: "checkmate", "stalemate", "threefold" (the position
+// there for the third time), "fifty" (a hundred plies without a capture or
+// pawn move) or "material" (no mate possible by any series of legal moves
+// with the material left), else "".
+std::string GameJson(std::string_view text);
+
+// Whether neither side has the material to mate by any series of legal
+// moves: kings alone, with one minor piece, or with bishops all on squares
+// of one colour.
+bool InsufficientMaterial(const GameRecord& position);
+
+// A line read as a move in algebraic notation (e4, Nf3, O-O, e2e4, g1f3)
+// in the game position, as JSON: the move with the text the program reads
+// for it, or null when the line is no such legal move.
+std::string AlgebraicJson(std::string_view line);
 
 }  // namespace velmar

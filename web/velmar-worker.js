@@ -113,6 +113,11 @@ const questions = {
   hint: (state, variables) => (call('velmar_web_set_state', state)
     ? JSON.parse(text('velmar_web_hint', variables.join(' '))) : null),
   load: (source) => JSON.parse(text('velmar_web_load', source)),
+  // The game of the program's record move by move, and how the rules end it.
+  game: (pgn) => JSON.parse(text('velmar_web_game', pgn)),
+  // A line read as a move in algebraic notation, in the position.
+  algebraic: (state, line) => (call('velmar_web_set_state', state)
+    ? JSON.parse(text('velmar_web_algebraic', line)) : null),
 };
 
 self.onmessage = ({ data }) => {
