@@ -9,12 +9,20 @@
 //   events.js     what happens in the game, for views to follow
 //   game.js       the program's run, the board's moves, take back
 //   controls.js   the buttons and fields beside the board
+//   panel.js      what the views in #panels share (their arrows, say)
+//   attack-maps.js, evaluation-view.js, weights-panel.js, search-view.js:
+//                 the program's attack maps, evaluation, variables and last
+//                 search, each worked out by the analyst with its own code
 // A view of its own (a side panel, say) goes in a module of its own, put
 // into #panels, that follows pageEvents and asks game.analyst.
 import { encoder } from './bytes.js';
 import { terminal } from './terminal.js';
 import { game, startProgram } from './game.js';
 import './controls.js';
+import './attack-maps.js';
+import './evaluation-view.js';
+import './weights-panel.js';
+import './search-view.js';
 
 // For the tests, and for anyone curious at the browser's console.
 window.velmarPage = {

@@ -5,6 +5,8 @@
 //   'moves'     the analyst has the legal moves of the position shown
 //               ({ snapshot, moves }: moves as velmar-worker.js's `moves`)
 //   'waiting'   the program waits for input (the snapshot)
+//   'output'    the program printed ({ text, snapshot }: the text as shown,
+//               and the snapshot taken as it was written, or null)
 // A view listens with pageEvents.addEventListener(name, (e) => e.detail).
 export const pageEvents = new EventTarget();
 

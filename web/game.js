@@ -51,8 +51,10 @@ export function startProgram(afterStart = []) {
 const liveHandlers = {
   output(p, bytes, snapshot) {
     if (p !== game.program) return;
-    terminal.show(p.decoder.decode(bytes));
+    const text = p.decoder.decode(bytes);
+    terminal.show(text);
     if (snapshot) follow(snapshot);
+    emit('output', { text, snapshot });
   },
   waiting(p, consumed, snapshot) {
     if (p !== game.program) return;

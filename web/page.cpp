@@ -405,7 +405,9 @@ std::string AttackMapsJson() {
   std::vector<std::string> squares;
   for (Square s = 0; s < 64; ++s) {
     const SquareSet to = Pos.AttacksTo[s];
-    squares.push_back("{\"to\":" + SquareList(to) + ",\"from\":" + SquareList(Pos.AttacksFrom[s]) +
+    const Piece p = Pos.Board[s];
+    const std::string piece = p == Empty ? std::string() : std::string(1, PieceLetter[p]);
+    squares.push_back("{\"piece\":" + Quoted(piece) + ",\"to\":" + SquareList(to) + ",\"from\":" + SquareList(Pos.AttacksFrom[s]) +
                       ",\"white\":" + std::to_string((to & Pos.ColourSquares[White]).Count()) +
                       ",\"black\":" + std::to_string((to & Pos.ColourSquares[Black]).Count()) + "}");
   }

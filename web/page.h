@@ -55,7 +55,8 @@ std::string HintJson(const std::vector<int>& variables);
 
 // The program's attack maps of the game position (the search position
 // rebuilt from it, as PB prints them after a rebuild), as JSON: for every
-// square a1..h8 the squares whose pieces attack it (PB TO), the squares its
+// square a1..h8 its piece (PieceLetter, "" when empty), the squares whose
+// pieces attack it (PB TO), the squares its
 // piece attacks (PB FROM), and how many White and Black pieces attack it.
 std::string AttackMapsJson();
 

@@ -113,6 +113,14 @@ const questions = {
   hint: (state, variables) => (call('velmar_web_set_state', state)
     ? JSON.parse(text('velmar_web_hint', variables.join(' '))) : null),
   load: (source) => JSON.parse(text('velmar_web_load', source)),
+  // The program's attack maps, its evaluation term by term, and its search
+  // repeated, for the position with the program's variables.
+  maps: (state) => (call('velmar_web_set_state', state) ? JSON.parse(text('velmar_web_maps')) : null),
+  evaluation: (state, variables) => (call('velmar_web_set_state', state)
+    ? JSON.parse(text('velmar_web_evaluation', variables.join(' '))) : null),
+  search: (state, variables) => (call('velmar_web_set_state', state)
+    ? JSON.parse(text('velmar_web_search', variables.join(' '))) : null),
+  variables: () => JSON.parse(text('velmar_web_variables')),
   // The game of the program's record move by move, and how the rules end it.
   game: (pgn) => JSON.parse(text('velmar_web_game', pgn)),
   // A line read as a move in algebraic notation, in the position.
