@@ -359,12 +359,12 @@ TEST_F(WebPageTest, AttackMapsAreThoseOfTheGamePosition) {
   // d1, the fourth square: only the king defends the queen, which reaches
   // the squares around it up to the first piece.
   std::size_t d1 = 0;
-  for (int k = 0; k <= 3; ++k) d1 = json.find("{\"to\"", d1 + 1);
+  for (int k = 0; k <= 3; ++k) d1 = json.find("{\"piece\"", d1 + 1);
   EXPECT_EQ(json.substr(d1, json.find('}', d1) - d1 + 1),
-            "{\"to\":[\"e1\"],\"from\":[\"c1\",\"e1\",\"c2\",\"d2\",\"e2\"],\"white\":1,\"black\":0}");
+            "{\"piece\":\"Q\",\"to\":[\"e1\"],\"from\":[\"c1\",\"e1\",\"c2\",\"d2\",\"e2\"],\"white\":1,\"black\":0}");
   // f3: the pawns e2 and g2 and the knight g1; f6 likewise for Black.
-  EXPECT_NE(json.find("{\"to\":[\"g1\",\"e2\",\"g2\"],\"from\":[],\"white\":3,\"black\":0}"), std::string::npos);
-  EXPECT_NE(json.find("{\"to\":[\"e7\",\"g7\",\"g8\"],\"from\":[],\"white\":0,\"black\":3}"), std::string::npos);
+  EXPECT_NE(json.find("{\"piece\":\"\",\"to\":[\"g1\",\"e2\",\"g2\"],\"from\":[],\"white\":3,\"black\":0}"), std::string::npos);
+  EXPECT_NE(json.find("{\"piece\":\"\",\"to\":[\"e7\",\"g7\",\"g8\"],\"from\":[],\"white\":0,\"black\":3}"), std::string::npos);
   EXPECT_EQ(FenOf(GamePosition), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
 }
 

@@ -125,7 +125,8 @@ async function refresh() {
   if (!game.shown || game.shown.state !== snapshot.state) return;
   maps = answer;
   mapsState = snapshot.state;
-  overlay.dataset.state = snapshot.state;
+  // For the tests: the position the counts are for.
+  overlay.dataset.fen = snapshot.fen;
   fillChooser();
   redraw();
 }

@@ -55,10 +55,13 @@ async function refresh() {
   if (!snapshot || !body.closest('details').open) return;
   const key = snapshot.state + ' ' + snapshot.variables.join(' ');
   if (key === shownFor) return;
+  // For the tests: the position shown, and whether an answer is awaited.
+  table.dataset.pending = 'yes';
   const answer = await game.analyst.ask('evaluation', snapshot.state, snapshot.variables);
   if (!game.shown || game.shown.state + ' ' + game.shown.variables.join(' ') !== key || !answer) return;
   shownFor = key;
-  body.dataset.state = snapshot.state;
+  table.dataset.fen = snapshot.fen;
+  table.dataset.pending = 'no';
   draw(answer);
 }
 

@@ -19,7 +19,8 @@ export function el(tag, attributes = {}, ...children) {
 // A panel in #panels: a <details> with its summary; returns its body.
 export function panel(id, summary) {
   const body = el('div', { class: 'panel-body' });
-  const details = el('details', { id, class: 'panel' }, el('summary', { text: summary }), body);
+  const details = el('details', { id, class: 'panel', 'aria-labelledby': `${id}-summary` },
+    el('summary', { id: `${id}-summary`, text: summary }), body);
   document.getElementById('panels').append(details);
   return body;
 }

@@ -17,7 +17,9 @@ const pvText = el('p', { id: 'search-pv' });
 const showPv = el('input', { type: 'checkbox', id: 'search-arrows', checked: true });
 const chart = el('div', { id: 'search-chart' });
 const roots = el('table', { id: 'search-roots', class: 'numbers' });
-body.append(heading, check, pvText, el('label', {}, showPv, ' Draw the principal variation on the board'), chart, roots);
+// The root list scrolls in a box of its own, by keyboard too.
+const rootsBox = el('div', { class: 'scroll-box', tabindex: '0', role: 'region', 'aria-label': 'Root moves' }, roots);
+body.append(heading, check, pvText, el('label', {}, showPv, ' Draw the principal variation on the board'), chart, rootsBox);
 
 let last = null;       // { answer, before, after, kind }
 let pending = null;    // the position the program is searching, as it began
@@ -92,6 +94,8 @@ function drawArrows() {
 function draw() {
   const { answer, kind, played } = last;
   body.dataset.kind = kind;
+  // For the tests: the position after the move searched for.
+  body.dataset.fen = last.fen || '';
   if (!answer.move) {
     heading.textContent = 'The search found no legal move: the game is over.';
     roots.replaceChildren();
@@ -105,6 +109,7 @@ function draw() {
   heading.textContent = `${kind === 'hint' ? 'Hint: the search' : `The search for ${side}'s move`} chose ${answer.notation}` +
     ` (${answer.move.from}-${answer.move.to}), score ${answer.score}, ${answer.nodes} moves made.`;
   body.dataset.move = answer.move.from + answer.move.to + answer.move.promotion;
+  body.dataset.notation = answer.notation;
   body.dataset.score = answer.score;
   body.dataset.nodes = answer.nodes;
   if (kind === 'move') {
@@ -131,11 +136,11 @@ function draw() {
 }
 
 // One search at a time in the analyst, in the order asked.
-function analyse(before, variables, kind, after = null, played = null) {
+function analyse(before, variables, kind, after = null, played = null, fen = null) {
   queue = queue.then(async () => {
     const answer = await game.analyst.ask('search', before, variables);
     if (!answer) return;
-    last = { answer, before, after, kind, played };
+    last = { answer, before, after, kind, played, fen };
     draw();
   }).catch(() => {});
   return queue;
@@ -150,7 +155,7 @@ pageEvents.addEventListener('position', ({ detail }) => {
   if (pending && detail.lastMove && detail.state !== pending.state) {
     const searched = pending;
     pending = null;
-    analyse(searched.state, searched.variables, 'move', detail.state, detail.lastMove);
+    analyse(searched.state, searched.variables, 'move', detail.state, detail.lastMove, detail.fen);
   } else {
     drawArrows();
   }

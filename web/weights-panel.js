@@ -15,7 +15,7 @@ const reset = el('button', { type: 'button', id: 'weights-reset', text: 'Start v
 const note = el('p', { id: 'weights-note', 'aria-live': 'polite' });
 body.append(
   el('p', { class: 'panel-note', text: 'Change a value and press Enter (or leave the field): the page types LE with the name and value into the terminal. PL NAME shows a value there.' }),
-  list, reset, note,
+  el('div', { class: 'scroll-box tall' }, list), reset, note,
 );
 
 // What each weighs, in a line (the README's table says more).
