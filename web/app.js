@@ -7,8 +7,13 @@
 //   terminal.js   the terminal and its line editor
 //   board.js      the board
 //   events.js     what happens in the game, for views to follow
-//   game.js       the program's run, the board's moves, take back
+//   storage.js    the game kept in the browser across reloads
+//   game.js       the program's run, the board's moves, take back, hints
 //   controls.js   the buttons and fields beside the board
+//   movelist.js   the move list, and viewing its positions
+//   announce.js   the moves in words for a screen reader
+//   notation.js   how Velmar writes a move typed in algebraic notation
+//   loader.js     continuing a game from a PGN or FEN
 //   panel.js      what the views in #panels share (their arrows, say)
 //   attack-maps.js, evaluation-view.js, weights-panel.js, search-view.js:
 //                 the program's attack maps, evaluation, variables and last
@@ -17,8 +22,12 @@
 // into #panels, that follows pageEvents and asks game.analyst.
 import { encoder } from './bytes.js';
 import { terminal } from './terminal.js';
-import { game, startProgram } from './game.js';
+import { busy, game, resumeOrStart } from './game.js';
 import './controls.js';
+import './movelist.js';
+import './announce.js';
+import './notation.js';
+import './loader.js';
 import './attack-maps.js';
 import './evaluation-view.js';
 import './weights-panel.js';
@@ -29,10 +38,11 @@ window.velmarPage = {
   terminalText: () => terminal.text(),
   outputText: () => terminal.outputText,
   greetingAt: () => terminal.greetingAt,
-  get waiting() { return !!(game.program && game.program.waiting && !game.hiddenReplay); },
-  // 'waiting' for input, 'busy', 'ended', or 'replaying' (a take-back).
+  get waiting() { return !!(game.program && game.program.waiting && !busy()); },
+  // 'waiting' for input, 'busy', 'ended', or 'replaying' (a take-back, or
+  // lines the page types in one by one: a game brought back or loaded).
   get state() {
-    if (game.hiddenReplay) return 'replaying';
+    if (busy()) return 'replaying';
     if (!game.program || !game.program.alive) return 'ended';
     return game.program.waiting ? 'waiting' : 'busy';
   },
@@ -56,5 +66,5 @@ window.velmarPage = {
   get checkpoints() { return game.checkpoints.length; },
 };
 
-// Start-up: the program greets at once.
-startProgram();
+// Start-up: the game kept from before, or the program's greeting.
+resumeOrStart();

@@ -60,8 +60,11 @@ function fillChooser() {
   chooser.value = keep;
 }
 
+// The counts are the game position's: not drawn over an earlier one.
+let viewing = false;
+
 function drawOverlay() {
-  overlay.hidden = !(toggle.checked && maps);
+  overlay.hidden = !(toggle.checked && maps) || viewing;
   if (overlay.hidden) return;
   const flipped = board.state.orientation === 'black';
   maps.squares.forEach((s, i) => {
@@ -149,6 +152,10 @@ board.set({
   },
 });
 document.getElementById('flip').addEventListener('click', drawOverlay);
+pageEvents.addEventListener('viewing', ({ detail }) => {
+  viewing = !!detail;
+  drawOverlay();
+});
 pageEvents.addEventListener('position', () => {
   maps = null;
   mapsState = null;

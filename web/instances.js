@@ -68,6 +68,14 @@ export class Program {
         this.alive = false;
         this.waiting = false;
         this.handlers.exit(this, data.status, data.snapshot);
+      } else if (data.type === 'restored') {
+        const done = this.restoring;
+        this.restoring = null;
+        if (data.snapshot) {
+          this.sent = this.consumed = this.restoreTo;
+          this.waiting = true;
+        }
+        done(data.snapshot);
       } else if (data.type === 'ready') this.handlers.ready?.(this, data.args);
       else if (data.type === 'failed') this.handlers.failed(this, data.message);
     };
@@ -79,6 +87,15 @@ export class Program {
     this.sent += bytes.length;
     this.waiting = false;
     this.worker.postMessage({ type: 'input', bytes }, [bytes.buffer]);
+  }
+  // Back to the state of the wait where `consumed` input bytes had been
+  // read: the snapshot there, or null when the worker does not have it.
+  restore(consumed) {
+    return new Promise((resolve) => {
+      this.restoring = resolve;
+      this.restoreTo = consumed;
+      this.worker.postMessage({ type: 'restore', consumed });
+    });
   }
   stop() {
     this.alive = false;

@@ -568,7 +568,10 @@ std::vector<std::string> SetUpStatements(std::string& error) {
   std::string board = "BO " + placement(true);
   if (board.size() > static_cast<std::size_t>(LineLength)) board = "BO " + placement(false);
   if (board.size() > static_cast<std::size_t>(LineLength)) {
-    error = "this placement needs more than the 73 characters of one input line for BO";
+    // In a player's words: what is wrong, and what to do instead.
+    error = "this position cannot be set up in the program: its pieces need more than the 73 characters "
+            "of one typed line (the BO statement). A PGN of the game from the start position can be continued "
+            "instead, or a position with fewer pieces or longer runs of empty squares";
     return {};
   }
 

@@ -31,9 +31,16 @@ export const SQUARES = Array.from({ length: 64 }, (_, i) => String.fromCharCode(
 // The arrows of several views on one board: each view sets its own list,
 // and the board shows them together. The game clears the board's arrows
 // when the position changes; the views set theirs again on 'position'.
+// While the move list shows an earlier position, they wait.
 const owners = new Map();
-pageEvents.addEventListener('position', () => owners.clear());
+let viewing = false;
+function drawShapes() { board.setAutoShapes(viewing ? [] : [...owners.values()].flat()); }
 export function showShapes(owner, shapes) {
   owners.set(owner, shapes);
-  board.setAutoShapes([...owners.values()].flat());
+  drawShapes();
 }
+pageEvents.addEventListener('position', () => owners.clear());
+pageEvents.addEventListener('viewing', ({ detail }) => {
+  viewing = !!detail;
+  drawShapes();
+});

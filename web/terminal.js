@@ -18,6 +18,13 @@ export const term = new Terminal({
   theme: { background: '#000000', foreground: '#d8d8d8' },
 });
 term.open($('terminal'));
+// The terminal's own live region would read out every board diagram (or say
+// that there is too much to read): the page announces moves in words instead
+// (announce.js), and the terminal's rows stay there to read.
+for (const region of $('terminal').querySelectorAll('.live-region')) {
+  region.setAttribute('aria-live', 'off');
+  region.setAttribute('aria-hidden', 'true');
+}
 
 // The line being typed is drawn after the program's output and taken away
 // again when it is sent, so that the terminal holds exactly what the
@@ -26,6 +33,7 @@ const edit = { text: '', column: 0 };
 let outputText = '';  // everything the program printed, as shown
 let greetingAt = null; // when the first prompt was shown, after the page began to load
 let lineHandler = () => {};
+let held = null;       // keys typed while the page shows a move being typed
 
 // The program keeps the first 73 bytes of a line and drops the rest: what
 // it will drop is shown dim. The line is kept within its row (a character
@@ -102,6 +110,13 @@ export const terminal = {
   focus() { term.focus(); },
   // handler(line): a line entered with Enter.
   onLine(handler) { lineHandler = handler; },
+  // While held, keys wait in order; release types them after what the page typed.
+  hold() { if (held === null) held = []; },
+  release() {
+    const keys = held || [];
+    held = null;
+    for (const data of keys) typed(data);
+  },
 };
 
 function fitTerminal() {
@@ -129,6 +144,10 @@ fitTerminal();
 // sends them; cursor keys and other escape sequences are not typed.
 function typed(data) {
   if (data.startsWith('\x1b')) return;
+  if (held !== null) {
+    held.push(data);
+    return;
+  }
   for (const ch of data.replace(/\r\n/g, '\r').replace(/\n/g, '\r')) {
     if (ch === '\r') {
       lineHandler(edit.text);

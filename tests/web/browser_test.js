@@ -331,7 +331,7 @@ test('the board turns; a mate gives the banner; the downloaded PGN loads in ches
   await page.waitForFunction(() => window.velmarPage.consumedLines >= 5 && window.velmarPage.state === 'waiting', null, LONG);
   await settle(page);
   await page.waitForSelector('#banner:not([hidden])', LONG);
-  assert.equal((await page.textContent('#banner')).trim(), 'Checkmate: Black wins.');
+  assert.equal((await page.textContent('#banner-text')).trim(), 'Checkmate: Black wins.');
   const downloading = page.waitForEvent('download', LONG);
   await page.click('#download');
   const download = await downloading;
@@ -361,28 +361,34 @@ test('at the width of a phone the board is above the terminal and nothing is wid
   await page.close();
 });
 
-test('a loaded PGN continues from its last position', async () => {
+test('a loaded PGN is replayed move by move: the record, the move list and take back hold the game', async () => {
   const page = await openPage();
-  const pgn = '[Event "x"]\n[Site "?"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 {the Spanish} *\n';
+  const pgn = '[Event "Club night"]\n[White "Ann"]\n[Black "Bo"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 {the Spanish} *\n';
   await page.click('#load summary');
   await page.fill('#load-text', pgn);
   await page.click('#load-button');
-  await page.waitForFunction(() => window.velmarPage.consumedLines >= 2, null, LONG);
+  const lines = ['SW RE OFF', 'P-K4', 'P-K4', 'N-KB3', 'N-QB3', 'B-N5', 'SW RE ON'];
+  await page.waitForFunction((n) => window.velmarPage.consumedLines >= n, lines.length, LONG);
   await settle(page);
+  assert.equal(await terminalText(page), nativeOutput(lines.join('\n') + '\n'));
   const chess = new Chess();
-  chess.loadPgn(pgn);
-  assert.equal(core(await fenOf(page)), core(chess.fen()));
-  // The program set the position up with its own commands, shown in its echo.
-  const text = await terminalText(page);
-  assert.match(text, /\n BO .*\n ST D G L OO OOO D OO OOO N 3 +$/);
-  // Black to move: the player plays Black, the computer answers as White.
-  await typeLine(page, 'P-QR3');
-  await page.waitForFunction(() => window.velmarPage.outputText().includes('Move No:'), null, LONG);
-  await settle(page);
-  assert.match(await terminalText(page), /Your move - P-QR3\./);
-  const record = new Chess();
-  record.loadPgn(await page.textContent('#pgn'));
-  assert.equal(record.history()[0], 'a6');
-  assert.equal(core(await fenOf(page)), core(record.fen()));
+  chess.loadPgn(await page.textContent('#pgn'));
+  assert.deepEqual(chess.history(), ['e4', 'e5', 'Nf3', 'Nc6', 'Bb5']);
+  // The tags the program's record writes itself are named as not kept.
+  assert.match(await page.textContent('#load-status'), /not kept: Event "Club night", White "Ann", Black "Bo"/);
+  // The move list: the program's announcements, SAN beside, numbered.
+  await page.waitForFunction(() => document.querySelectorAll('#moves button.ply').length === 5, null, LONG);
+  assert.deepEqual(await page.locator('#moves li').allInnerTexts(),
+    ['P-K4. e4 P-K4. e5', 'N-KB3. Nf3 N-QB3. Nc6', 'B-N5. Bb5']);
+  // Black to move: the player plays Black, with Black at the bottom.
+  assert.equal(await page.inputValue('#side'), 'black');
+  await page.waitForSelector('.cg-wrap.orientation-black', LONG);
+  // Take back goes into the loaded game, and the computer answers again after it.
+  await takeBack(page);
+  assert.equal(await terminalText(page), nativeOutput('SW RE OFF\nP-K4\nP-K4\nN-KB3\nSW RE ON\n'));
+  await typeLines(page, ['N-QB3']);
+  assert.equal(await terminalText(page), nativeOutput('SW RE OFF\nP-K4\nP-K4\nN-KB3\nSW RE ON\nN-QB3\n'));
+  assert.match(await terminalText(page), /My move - /);
+  assert.deepEqual(page.errors, []);
   await page.close();
 });
