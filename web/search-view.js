@@ -135,8 +135,16 @@ function draw() {
   drawArrows();
 }
 
-// One search at a time in the analyst, in the order asked.
+// One search at a time in the analyst, in the order asked. While the view
+// is closed only the latest request is kept, and worked out once it opens:
+// the analyst then stays free for the board.
+const details = body.closest('details');
+let waitingRequest = null;
 function analyse(before, variables, kind, after = null, played = null, fen = null) {
+  if (!details.open) {
+    waitingRequest = [before, variables, kind, after, played, fen];
+    return queue;
+  }
   queue = queue.then(async () => {
     const answer = await game.analyst.ask('search', before, variables);
     if (!answer) return;
@@ -166,3 +174,9 @@ document.getElementById('hint').addEventListener('click', () => {
   if (game.shown) analyse(game.shown.state, game.shown.variables, 'hint');
 });
 showPv.addEventListener('change', drawArrows);
+details.addEventListener('toggle', () => {
+  if (!details.open || !waitingRequest) return;
+  const request = waitingRequest;
+  waitingRequest = null;
+  analyse(...request);
+});

@@ -249,6 +249,14 @@ test('the search drawn gives the move the program plays, with its moves made and
     assert.ok(await page.locator('#search-roots tr').count() > 1);
     assert.ok(await page.locator('#search-iterations tr').count() > 1);
   }
+  // With the view closed the search waits, and is drawn once it opens.
+  await page.click('#search-panel > summary');
+  await typeLines(page, ['GO']);
+  const fen = await page.getAttribute('#board', 'data-fen');
+  assert.notEqual(await page.getAttribute('#search-panel .panel-body', 'data-fen'), fen);
+  await page.click('#search-panel > summary');
+  await page.waitForFunction((f) => document.querySelector('#search-panel .panel-body').dataset.fen === f, fen, LONG);
+  assert.equal(await page.getAttribute('#search-panel .panel-body', 'data-check'), 'same');
   // A hint draws its search too: the move it names.
   await page.click('#hint');
   await page.waitForFunction(() => /Velmar would play/.test(document.getElementById('hint-text').textContent) &&
