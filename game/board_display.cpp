@@ -1,7 +1,7 @@
 #include "core/io.h"
 #include "core/tables.h"
+#include "game/console_settings.h"
 #include "game/game.h"
-#include "game/options.h"
 
 namespace velmar {
 

@@ -6,7 +6,7 @@
 #include "core/position.h"
 #include "core/tables.h"
 #include "game/game.h"
-#include "game/pgn.h"
+#include "record/record.h"
 #include "search/search.h"
 
 namespace velmar {

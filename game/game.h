@@ -1,5 +1,6 @@
-// Game control: start-up, the main loop, the computer's turn, the move
-// announcement in descriptive notation and the board diagram.
+// Game control: a new game, the computer's turn, the move announcement in
+// descriptive notation and the board diagram. The start-up and the main loop
+// stand above it, in app/.
 #pragma once
 
 #include <cstdint>
@@ -18,12 +19,8 @@ struct GameControl {
 };
 extern GameControl Game;
 
-// Builds every constant table and gives every setting its start value.
-void InitTables();
 // Resets the game record to the initial position and prints the prompt.
 void NewGame();
-// Greeting, tables, main loop; returns the exit status.
-int RunProgram();
 
 void ComputerTurn();
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "core/io.h"
-#include "game/options.h"
 
 namespace velmar {
 namespace {

@@ -18,14 +18,17 @@
 #include <utility>
 #include <vector>
 
+#include "app/program.h"
 #include "core/fen.h"
 #include "core/io.h"
 #include "core/position.h"
 #include "core/switches.h"
 #include "core/tables.h"
 #include "game/game.h"
-#include "game/pgn.h"
 #include "movegen/movegen.h"
+#include "record/notation.h"
+#include "record/record.h"
+#include "record/rules.h"
 #include "tests/core_fixture.h"
 
 namespace velmar {

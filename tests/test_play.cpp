@@ -15,6 +15,7 @@
 #include "game/game.h"
 #include "search/search.h"
 #include "test_play_support.h"
+#include "app/program.h"
 #include "ui/commands.h"
 
 namespace velmar {

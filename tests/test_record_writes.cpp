@@ -16,7 +16,7 @@
 #include <sstream>
 #include <string>
 
-#include "game/pgn.h"
+#include "record/file.h"
 
 namespace velmar {
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "core/consistency.h"
 #include "core/io.h"
 #include "core/position.h"

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/program.h"
 #include "core/io.h"
 #include "game/game.h"
 

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "core/fen.h"
 #include "core/io.h"
 #include "core/position.h"
 #include "core/variables.h"
 #include "game/game.h"
-#include "game/pgn.h"
 #include "movegen/movegen.h"
+#include "record/notation.h"
 #include "web/page.h"
 
 namespace velmar {

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Checks that every dependency between the subsystem folders points down the
 # layers: core at the bottom; movegen and eval on core; search on those; the
-# console program (game, ui) on all of them; the UCI front-end and the web
-# page's entry points (web) on everything below them, not on each other.
+# game record (record) on core alone; the console's game control (game) on
+# all of those; its command interpreter (ui) on the game control; the console
+# program's start-up, main loop and the shared command line (app) above both
+# halves; the UCI front-end on the engine, the record and the command line,
+# and the web page's entry points (web) on everything but velmar-uci.
 # Each folder's #include lines may name only the folders listed for it.
 #
 #   tools/check_layers.sh [SOURCE_DIR]
@@ -14,12 +17,14 @@ declare -A allowed=(
   [movegen]="core movegen"
   [eval]="core eval"
   [search]="core movegen eval search"
-  [game]="core movegen eval search game ui"
-  [ui]="core movegen eval search game ui"
-  [uci]="core movegen eval search game ui uci"
-  [web]="core movegen eval search game ui web"
+  [record]="core record"
+  [game]="core movegen eval search record game"
+  [ui]="core movegen eval search record game ui"
+  [app]="core movegen eval search record game ui app"
+  [uci]="core movegen eval search record app uci"
+  [web]="core movegen eval search record game ui app web"
 )
-folders="core movegen eval search game ui uci web"
+folders="core movegen eval search record game ui app uci web"
 
 status=0
 for folder in $folders; do

@@ -1,4 +1,4 @@
-#include "game/options.h"
+#include "app/command_line.h"
 #include "uci/uci.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "core/position.h"
 #include "core/switches.h"
 #include "game/game.h"
-#include "game/pgn.h"
+#include "record/record.h"
 #include "ui/commands.h"
 
 namespace velmar {

@@ -4,8 +4,8 @@
 #include "core/position.h"
 #include "core/tables.h"
 #include "game/game.h"
-#include "game/pgn.h"
 #include "movegen/movegen.h"
+#include "record/record.h"
 #include "ui/commands.h"
 
 namespace velmar {

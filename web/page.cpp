@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "app/console_options.h"
 #include "core/fen.h"
 #include "core/io.h"
 #include "core/position.h"
@@ -14,9 +15,10 @@
 #include "core/variables.h"
 #include "eval/evaluate.h"
 #include "game/game.h"
-#include "game/options.h"
-#include "game/pgn.h"
 #include "movegen/movegen.h"
+#include "record/notation.h"
+#include "record/record.h"
+#include "record/rules.h"
 #include "search/draws.h"
 #include "search/limits.h"
 #include "search/search.h"

@@ -5,10 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "app/program.h"
 #include "core/io.h"
 #include "core/run_limits.h"
 #include "game/game.h"
-#include "game/pgn.h"
+#include "record/record.h"
 #include "search/limits.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -26,13 +26,14 @@
 #include <cstdint>
 #include <string>
 
+#include "app/program.h"
 #include "core/io.h"
 #include "core/position.h"
 #include "core/run_limits.h"
 #include "core/switches.h"
 #include "core/variables.h"
 #include "game/game.h"
-#include "game/pgn.h"
+#include "record/record.h"
 #include "search/limits.h"
 
 namespace {

@@ -1,5 +1,6 @@
-// Command-line options. Both programs answer --help and --version and refuse
-// anything they do not know; the console program's own options are one table.
+// The command line that both programs share: each program's own options are
+// one table, read by the same reader; both answer --help and --version and
+// refuse anything they do not know.
 #pragma once
 
 #include <optional>
@@ -7,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace velmar {
+#include "core/version.h"
 
-constexpr char VersionText[] = "Velmar 0.5";
+namespace velmar {
 
 // One option: its name ("--utf8"), the name of its value as shown in the
 // help ("FILE"; nullptr when it takes none), its help (lines after the first
@@ -39,23 +40,5 @@ struct ProgramDescription {
 // 0 after --help or --version (or -h, -V; answered on standard output), 2
 // after a bad argument (one line on standard error).
 std::optional<int> ReadCommandLine(int argc, const char* const* argv, const ProgramDescription& program);
-
-// How the board's frame is written: as the byte 172, as that character's
-// UTF-8 encoding, or, until SettleFrameStyle, whichever suits the output.
-enum class FrameStyle { Auto, Byte, Utf8 };
-
-// The console program's settings from its command line; the defaults give
-// its plain behaviour.
-struct ConsoleSettings {
-  FrameStyle Frame = FrameStyle::Auto;        // --frame, --utf8
-  std::optional<std::string> GameRecordFile;  // --pgn: where every game is written as PGN
-};
-extern ConsoleSettings ConsoleOptions;
-
-// Turns the frame style Auto into Utf8 when standard output is a UTF-8
-// terminal, into Byte otherwise (a pipe or a file gets the byte 172).
-void SettleFrameStyle();
-
-extern const ProgramDescription ConsoleProgram;
 
 }  // namespace velmar

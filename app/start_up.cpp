@@ -1,3 +1,6 @@
+// The start-up of every table and setting of the console program, of both its
+// halves and of everything below them.
+#include "app/program.h"
 #include "core/io.h"
 #include "core/position.h"
 #include "core/switches.h"

@@ -2,9 +2,10 @@
 #include <cstdio>
 #include <string>
 
-#include "game/game.h"
-#include "game/options.h"
-#include "game/pgn.h"
+#include "app/console_options.h"
+#include "app/program.h"
+#include "game/console_settings.h"
+#include "record/record.h"
 
 int main(int argc, char** argv) {
   if (const auto status = velmar::ReadCommandLine(argc, argv, velmar::ConsoleProgram)) return *status;
