@@ -52,16 +52,26 @@ const MEANING = {
 let variables = null;  // [{ name, default }] from the program's table
 const inputs = [];
 
-// Lines typed one after another, each shown in the terminal before it goes.
+// Lines typed one after another, each shown in the terminal before it goes;
+// keys pressed meanwhile wait and are typed after it. A half-typed line is
+// the player's: nothing is typed over it.
 let typing = Promise.resolve();
 function typeLine(line) {
   typing = typing.then(() => new Promise((resolve) => {
+    if (terminal.editText !== '') {
+      note.textContent = `Finish the line in the terminal (Enter) or clear it (Ctrl-U) first: ${line} was not typed.`;
+      show(game.shown);
+      resolve();
+      return;
+    }
     terminal.setEdit(line);
+    terminal.hold();
     setTimeout(() => {
       if (terminal.editText === line) {
         terminal.setEdit('');
         send(line);
       }
+      terminal.release();
       resolve();
     }, 250);
   }));

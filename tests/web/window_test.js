@@ -195,6 +195,15 @@ test('a weight changed on the panel is typed as LE and PL shows it; the reset an
   await page.getByRole('textbox', { name: 'WINDOW' }).fill('3.5');
   await page.getByRole('textbox', { name: 'WINDOW' }).press('Enter');
   assert.match(await page.textContent('#weights-note'), /not a whole number/);
+  // A line half typed in the terminal is the player's: nothing is typed over it.
+  await page.locator('#terminal').click();
+  await page.keyboard.type('P-K');
+  await page.getByRole('textbox', { name: 'FRDUBL' }).fill('70');
+  await page.getByRole('textbox', { name: 'FRDUBL' }).press('Enter');
+  await page.waitForFunction(() => /Finish the line/.test(document.getElementById('weights-note').textContent), null, LONG);
+  assert.equal(await page.evaluate(() => window.velmarPage.terminalText().split('\n').pop()), 'P-K');
+  await page.locator('#terminal').click();
+  await page.keyboard.press('Control+U');
   await page.getByRole('button', { name: 'Start values' }).click();
   await page.waitForFunction(() => window.velmarPage.outputText().includes(' LE FNODEL 25000'), null, LONG);
   await settle(page);
@@ -202,7 +211,7 @@ test('a weight changed on the panel is typed as LE and PL shows it; the reset an
   const text = await page.evaluate(() => window.velmarPage.outputText());
   assert.match(text, / LE FKPSHD 10 /);
   assert.match(text, /FKPSHD    10\nFNODEL    25000\nWINDOW    30\n/, 'PL shows the start values');
-  assert.doesNotMatch(text, /LE WINDOW/);
+  assert.doesNotMatch(text, /LE WINDOW|LE FRDUBL/);
   assert.equal(await page.inputValue('#level'), '25000');
   assert.deepEqual(page.errors, []);
   await page.close();
