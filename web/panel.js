@@ -29,12 +29,15 @@ export function panel(id, summary) {
 export const SQUARES = Array.from({ length: 64 }, (_, i) => String.fromCharCode(97 + (i % 8)) + (1 + Math.floor(i / 8)));
 
 // The arrows of several views on one board: each view sets its own list,
-// and the board shows them together. The game clears the board's arrows
-// when the position changes; the views set theirs again on 'position'.
+// and the board shows them together; what the rest of the page sets on the
+// board (the hint's arrow) is one more list, so that no one's replace the
+// others'. On 'position' every list goes, and the views set theirs again.
 // While the move list shows an earlier position, they wait.
 const owners = new Map();
 let viewing = false;
-function drawShapes() { board.setAutoShapes(viewing ? [] : [...owners.values()].flat()); }
+const setBoardShapes = board.setAutoShapes.bind(board);
+function drawShapes() { setBoardShapes(viewing ? [] : [...owners.values()].flat()); }
+board.setAutoShapes = (shapes) => showShapes('page', shapes);
 export function showShapes(owner, shapes) {
   owners.set(owner, shapes);
   drawShapes();

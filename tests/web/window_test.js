@@ -271,6 +271,13 @@ test('the search drawn gives the move the program plays, with its moves made and
   await page.waitForFunction(() => /Velmar would play/.test(document.getElementById('hint-text').textContent) &&
     document.querySelector('#search-panel .panel-body').dataset.kind === 'hint', null, LONG);
   const hinted = await page.textContent('#hint-text');
+  // The hint's own arrow (chessground's green) stays beside the view's
+  // arrows of the line (pale green and pale red).
+  await page.waitForFunction(() => document.querySelector('#search-panel .panel-body').dataset.kind === 'hint', null, LONG);
+  const strokes = await page.$$eval('#board svg.cg-shapes line',
+    (lines) => lines.map((l) => `${l.getAttribute('stroke')}/${Number(l.getAttribute('opacity')).toFixed(1)}`));
+  assert.ok(strokes.includes('#15781B/1.0'), `the hint's arrow among ${strokes.join(' ')}`);
+  assert.ok(strokes.includes('#15781B/0.4'), `the line's arrows among ${strokes.join(' ')}`);
   const move = await page.getAttribute('#search-panel .panel-body', 'data-move');
   assert.ok(hinted.includes(`(${move.slice(0, 2)}-${move.slice(2, 4)})`), `${hinted} / ${move}`);
   assert.deepEqual(page.errors, []);
