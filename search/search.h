@@ -34,9 +34,6 @@ inline void EvaluateNode() {
   if (Limits.AfterEvaluation != nullptr) Limits.AfterEvaluation();
 }
 
-// The principal variation, kept only while Limits.CollectPv is set: Line[p]
-// is the best line found so far from the node at ply p (a triangular table:
-// at most MaxPly - p moves), every move legal after the ones before it.
 // One root move searched through by a walk: the value it backed up to the
 // root (the root's view), and the root's value so far and beta when it was
 // entered. A value at or below that value so far is only an upper bound; one
@@ -47,8 +44,14 @@ struct RootMoveResult {
   int ValueBefore;
   int Beta;
 };
-constexpr int MaxRootResults = 256;  // no position has more legal moves
+// More than a game's most legal moves; on a board no game reaches (a dozen
+// queens) the root moves beyond it are searched but not kept.
+constexpr int MaxRootResults = 256;
 
+// The principal variation, kept only while Limits.CollectPv is set: Line[p]
+// is the best line found so far from the node at ply p (a triangular table:
+// at most MaxPly - p moves), every move legal after the ones before it.
+// CollectPv needs Limits.Active, under which the walk looks in at every node.
 struct SearchPv {
   MoveRecord Line[MaxPly + 1][MaxPly + 1];
   int Length[MaxPly + 1];
