@@ -21,7 +21,7 @@ const roots = el('table', { id: 'search-roots', class: 'numbers' });
 const rootsBox = el('div', { class: 'scroll-box', tabindex: '0', role: 'region', 'aria-label': 'Root moves' }, roots);
 body.append(heading, check, pvText, el('label', {}, showPv, ' Draw the principal variation on the board'), chart, rootsBox);
 
-let last = null;       // { answer, before, after, kind }
+let last = null;       // the last search drawn: { answer, before, after, kind, played, fen }
 let pending = null;    // the position the program is searching, as it began
 let queue = Promise.resolve();
 

@@ -131,6 +131,11 @@ test('the attack counts and arrows are what PB TO and PB FROM print for the posi
     const shapes = await page.evaluate(() => document.querySelectorAll('#board svg.cg-shapes g, #board svg g line').length);
     assert.ok(shapes > 0, 'arrows are drawn for the square chosen');
   }
+  // Turned, the counts turn with the board: a1 at the top right.
+  const corner = () => page.$eval('.maps-cell[data-square="a1"]', (c) => [c.style.left, c.style.top]);
+  assert.deepEqual(await corner(), ['0%', '87.5%']);
+  await page.click('#flip');
+  assert.deepEqual(await corner(), ['87.5%', '0%']);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
