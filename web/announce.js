@@ -38,9 +38,11 @@ export function inWords(announcement) {
   return rest ? `${words}, ${rest}` : words;
 }
 
-function say(text) {
-  // A change of text is what the live region reads.
-  region.textContent = text;
+// What was said since the player's last line: a move and the reply to it
+// stay together, and what is added is what the live region reads.
+function say(text, fresh = false) {
+  if (fresh || region.textContent === '') region.textContent = text;
+  else region.textContent += ` ${text}`;
 }
 
 pageEvents.addEventListener('game', ({ detail: { snapshot, record } }) => {
@@ -67,5 +69,6 @@ pageEvents.addEventListener('game', ({ detail: { snapshot, record } }) => {
 pageEvents.addEventListener('started', () => {
   said = { game: null, plies: 0 };
   lastBanner = '';
-  say('New game.');
+  say('New game.', true);
 });
+pageEvents.addEventListener('line', () => { region.textContent = ''; });

@@ -22,6 +22,7 @@
 // into #panels, that follows pageEvents and asks game.analyst.
 import { encoder } from './bytes.js';
 import { terminal } from './terminal.js';
+import * as games from './game.js';
 import { busy, game, resumeOrStart } from './game.js';
 import './controls.js';
 import './movelist.js';
@@ -37,6 +38,9 @@ import './search-view.js';
 window.velmarPage = {
   terminalText: () => terminal.text(),
   outputText: () => terminal.outputText,
+  get editText() { return terminal.editText; },
+  get terminalFontSize() { return terminal.fontSize; },
+  get hintsAsked() { return games.hintsAsked; },
   greetingAt: () => terminal.greetingAt,
   get waiting() { return !!(game.program && game.program.waiting && !busy()); },
   // 'waiting' for input, 'busy', 'ended', or 'replaying' (a take-back, or

@@ -333,7 +333,8 @@ function boardMove(orig, dest) {
     typeMove(candidates[0].text);
     return;
   }
-  // A pawn reaching the last rank: the player picks the piece.
+  // A pawn reaching the last rank: the player picks the piece (or types on).
+  terminal.release();
   const dialog = $('promotion');
   dialog.hidden = false;
   promotionChoice = (piece) => {
@@ -345,6 +346,19 @@ function boardMove(orig, dest) {
   dialog.querySelector('button').focus();
 }
 onMove(boardMove);
+
+// The board reports a move a moment after the pointer lets go: keys pressed
+// from the press on wait, and come after the move.
+let gesture = false;
+$('board').addEventListener('pointerdown', () => {
+  gesture = true;
+  terminal.hold();
+}, true);
+document.addEventListener('pointerup', () => {
+  if (!gesture) return;
+  gesture = false;
+  setTimeout(() => { if (!pendingMove) terminal.release(); }, 40);
+}, true);
 
 // The promotion choice, if open, ends: the position it was for has gone.
 export function closePromotion() {
@@ -506,6 +520,7 @@ export function setLevel(value) {
 
 // The side the player plays: a new game begins with it.
 export function setSide(side) {
+  if (side === game.side) return;
   game.side = side;
   newGame();
 }
@@ -528,6 +543,7 @@ export function markFinished(result) {
 // ---- Hints --------------------------------------------------------------------
 
 let hintBusy = false;
+export let hintsAsked = 0;  // searches asked for, for the tests
 
 // The move Velmar would play here; a second request while one searches is
 // ignored, so that the board never waits for more than one hint.
@@ -535,6 +551,7 @@ export async function hint() {
   if (!game.shown || hintBusy) return;
   const asked = game.shown;
   hintBusy = true;
+  hintsAsked += 1;
   updateControls();
   $('hint').setAttribute('aria-busy', 'true');
   $('hint-text').textContent = 'Velmar is thinking about a hint…';

@@ -86,6 +86,7 @@ async function continueFrom(text) {
     showSide();
     say('The program sets up the FEN with BO and ST; you play the side to move.');
     startProgram(answer.statements);
+    window.scrollTo({ top: 0 });
     return;
   }
   const record = await game.analyst.ask('game', text);
@@ -130,6 +131,8 @@ async function continueFrom(text) {
         markFinished(result);
       }
       say(note);
+      // The board and the terminal in view again, not the load box.
+      window.scrollTo({ top: 0 });
       return true;
     },
   });

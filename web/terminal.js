@@ -108,6 +108,7 @@ export const terminal = {
     return lines.join('\n');
   },
   focus() { term.focus(); },
+  get fontSize() { return term.options.fontSize; },
   // handler(line): a line entered with Enter.
   onLine(handler) { lineHandler = handler; },
   // While held, keys wait in order; release types them after what the page typed.
@@ -126,9 +127,10 @@ function fitTerminal() {
   const charWidth = 0.6;
   let size = Math.floor(width / 80 / charWidth);
   let cols = 80;
-  if (size < 9) {
-    size = 9;
-    cols = Math.max(30, Math.floor(width / (size * charWidth)));
+  // 12 px at least, legible on a phone.
+  if (size < 12) {
+    size = 12;
+    cols = Math.max(20, Math.floor(width / (size * charWidth)));
   }
   size = Math.min(size, 15);
   if (term.options.fontSize !== size) term.options.fontSize = size;
