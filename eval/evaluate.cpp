@@ -218,12 +218,22 @@ int KingScore(SquareSet kings, SquareSet pawns) { return KingTerm<true>(kings, p
 
 namespace {
 
+// P from the five differences of the terms, White's minus Black's: weighted,
+// divided by 64 and held to the score range; the weighted sum W goes to `w`.
+template <bool Pinned>
+[[gnu::always_inline]] inline std::int64_t CombineTerms(std::int64_t major, std::int64_t rook, std::int64_t pawn,
+                                                        std::int64_t minor, std::int64_t king, std::int64_t& w) {
+  const EvaluationVariableSet& ev = EvaluationVariables;
+  w = ev.FWMAJM * major + ev.FWROOK * rook + ev.FWPAWN * pawn + ev.FWMINM * minor + ev.FWKING * king;
+  // Integer division truncates toward zero, as the positional score must.
+  return ClampScore((Pinned ? ClampWord(w) : w) / 64);
+}
+
 // The positional score P: the ten terms, weighted, divided by 64 and held to
 // the score range. Without Pinned (TermsInRange) no term and no weighted sum
 // can leave its range, and none is held.
 template <bool Pinned>
 [[gnu::always_inline]] inline std::int64_t PositionalScore() {
-  const EvaluationVariableSet& ev = EvaluationVariables;
   const SquareSet* sq = Pos.PieceSquares;
   const std::int64_t major = PieceMobility(WhiteRook, WhiteQueen) - PieceMobility(BlackRook, BlackQueen);
   const std::int64_t rook =
@@ -233,10 +243,41 @@ template <bool Pinned>
                                 : PawnScoreClamped(sq[WhitePawn], 5, 1) - PawnScoreClamped(sq[BlackPawn], 7, 6);
   const std::int64_t minor = PieceMobility(WhiteBishop, WhiteKnight) - PieceMobility(BlackBishop, BlackKnight);
   const std::int64_t king = KingTerm<Pinned>(sq[WhiteKing], sq[WhitePawn]) - KingTerm<Pinned>(sq[BlackKing], sq[BlackPawn]);
-  const std::int64_t w =
-      ev.FWMAJM * major + ev.FWROOK * rook + ev.FWPAWN * pawn + ev.FWMINM * minor + ev.FWKING * king;
-  // Integer division truncates toward zero, as the positional score must.
-  return ClampScore((Pinned ? ClampWord(w) : w) / 64);
+  std::int64_t w;
+  return CombineTerms<Pinned>(major, rook, pawn, minor, king, w);
+}
+
+// The ten terms side by side, for ExplainEvaluation: the same routines as
+// PositionalScore, each side's term kept on its own.
+template <bool Pinned>
+void ExplainTerms(EvaluationExplained& out) {
+  const SquareSet* sq = Pos.PieceSquares;
+  int(&t)[EvaluationTermCount][2] = out.Term;
+  t[TermMajorMobility][0] = PieceMobility(WhiteRook, WhiteQueen);
+  t[TermMajorMobility][1] = PieceMobility(BlackRook, BlackQueen);
+  t[TermRook][0] = RookTerm<Pinned>(sq[WhiteRook], RankSquares[6]);
+  t[TermRook][1] = RookTerm<Pinned>(sq[BlackRook], RankSquares[1]);
+  if (Prepared.SmallPawnWeights) {
+    t[TermPawn][0] = PawnScoreSmallWeights(sq[WhitePawn].bits, 5, 1);
+    t[TermPawn][1] = PawnScoreSmallWeights(sq[BlackPawn].bits, 7, 6);
+  } else {
+    t[TermPawn][0] = PawnScoreClamped(sq[WhitePawn], 5, 1);
+    t[TermPawn][1] = PawnScoreClamped(sq[BlackPawn], 7, 6);
+  }
+  t[TermMinorMobility][0] = PieceMobility(WhiteBishop, WhiteKnight);
+  t[TermMinorMobility][1] = PieceMobility(BlackBishop, BlackKnight);
+  t[TermKing][0] = KingTerm<Pinned>(sq[WhiteKing], sq[WhitePawn]);
+  t[TermKing][1] = KingTerm<Pinned>(sq[BlackKing], sq[BlackPawn]);
+  auto difference = [&](int term) { return std::int64_t{t[term][0]} - t[term][1]; };
+  const std::int64_t major = difference(TermMajorMobility), rook = difference(TermRook),
+                     pawn = difference(TermPawn), minor = difference(TermMinorMobility), king = difference(TermKing);
+  const EvaluationVariableSet& ev = EvaluationVariables;
+  out.Weighted[TermMajorMobility] = ev.FWMAJM * major;
+  out.Weighted[TermRook] = ev.FWROOK * rook;
+  out.Weighted[TermPawn] = ev.FWPAWN * pawn;
+  out.Weighted[TermMinorMobility] = ev.FWMINM * minor;
+  out.Weighted[TermKing] = ev.FWKING * king;
+  out.Positional = static_cast<int>(CombineTerms<Pinned>(major, rook, pawn, minor, king, out.WeightedSum));
 }
 
 }  // namespace
@@ -263,6 +304,25 @@ template <bool Pinned>
   const int entry = SearchData.PlyMove[ply];
   if (Switches.TR) TraceEvaluation(static_cast<int>(v));
   Stack.MoveValues[entry] = static_cast<std::int32_t>(v);
+}
+
+EvaluationExplained ExplainEvaluation() {
+  EvaluationExplained out{};
+  const int ply = Pos.Ply;
+  out.Sign = ColourSign[Pos.SideToMove];
+  out.Material = Plies.PlyMaterial[ply];
+  out.MaterialBalance = Pos.MaterialBalance;
+  out.MaterialTotal = Pos.MaterialTotal;
+  if (!EvaluationPrepared) PrepareEvaluation();
+  if (Prepared.TermsInRange) {
+    ExplainTerms<false>(out);
+  } else {
+    ExplainTerms<true>(out);
+  }
+  const std::int64_t m = out.Material;
+  out.Shortcut = m * out.Sign + MaxPositional <= SearchData.NodeValue[ply];
+  out.Value = static_cast<int>(out.Shortcut ? m * out.Sign : ClampScore((m + out.Positional) * out.Sign));
+  return out;
 }
 
 void TraceEvaluation(int value) {

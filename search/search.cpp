@@ -179,9 +179,29 @@ void ExtendPv(int p) {
   Pv.Length[p] = childLength + 1;
 }
 
+void CloseRootResults() {
+  if (!Pv.RootOpen) return;
+  // The child's value stays in its slot until the next child is entered.
+  Pv.Root[Pv.RootCount].Value = -SearchData.NodeValue[3];
+  Pv.RootCount += 1;
+  Pv.RootOpen = false;
+}
+
 void EnterPvNode() {
   Pv.Length[Pos.Ply] = 0;
   if (Pos.Ply > Pv.SelDepth) Pv.SelDepth = Pos.Ply;
+  if (Pos.Ply == 0) {
+    Pv.RootCount = 0;
+    Pv.RootOpen = false;
+  } else if (Pos.Ply == 1) {
+    // A root child begins: the one before it has been backed up by now.
+    CloseRootResults();
+    if (Pv.RootCount < MaxRootResults) {
+      Pv.Root[Pv.RootCount] = {Stack.MoveRecords[SearchData.PlyMove[1]], 0, SearchData.NodeValue[2],
+                               -SearchData.NodeValue[1]};
+      Pv.RootOpen = true;
+    }
+  }
 }
 
 int Search() {

@@ -34,13 +34,33 @@ inline void EvaluateNode() {
   if (Limits.AfterEvaluation != nullptr) Limits.AfterEvaluation();
 }
 
+// One root move searched through by a walk: the value it backed up to the
+// root (the root's view), and the root's value so far and beta when it was
+// entered. A value at or below that value so far is only an upper bound; one
+// at or above beta, a lower bound.
+struct RootMoveResult {
+  MoveRecord Move;
+  int Value;
+  int ValueBefore;
+  int Beta;
+};
+// More than a game's most legal moves; on a board no game reaches (a dozen
+// queens) the root moves beyond it are searched but not kept.
+constexpr int MaxRootResults = 256;
+
 // The principal variation, kept only while Limits.CollectPv is set: Line[p]
 // is the best line found so far from the node at ply p (a triangular table:
 // at most MaxPly - p moves), every move legal after the ones before it.
+// CollectPv needs Limits.Active, under which the walk looks in at every node.
 struct SearchPv {
   MoveRecord Line[MaxPly + 1][MaxPly + 1];
   int Length[MaxPly + 1];
   int SelDepth;  // deepest ply entered since the front-end last cleared it
+  // The root moves of the current walk, in the order searched; the last one
+  // is closed by CloseRootResults once the walk has ended.
+  RootMoveResult Root[MaxRootResults];
+  int RootCount;
+  bool RootOpen;
 };
 extern SearchPv Pv;
 
@@ -51,6 +71,9 @@ extern SearchPv Pv;
 void ExtendPv(int p);
 // The walk enters the node at Pos.Ply: its line starts empty.
 void EnterPvNode();
+// After a walk (IterationDone, say): the value of the root's last child
+// goes into Pv.Root.
+void CloseRootResults();
 
 // Searches the rebuilt position; returns the entry of the chosen root move.
 int Search();

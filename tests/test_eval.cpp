@@ -12,7 +12,9 @@
 #include "eval/evaluate.h"
 #include "eval/variables.h"
 #include "movegen/movegen.h"
+#include "search/limits.h"
 #include "search/search.h"
+#include "core/variables.h"
 
 namespace velmar {
 namespace {
@@ -261,6 +263,104 @@ TEST_F(EvalTest, ATermThatCanLeaveTheRangeIsStillPinned) {
   Setup("k7/RRRRRRRR/8/8/8/8/8/7K w - - 0 1");
   EXPECT_EQ(EvaluateRoot(), 484 + 511);
   EXPECT_EQ(MaxPositional, 511);
+}
+
+// The breakdown per term and side: hand-worked terms, and the same value as
+// EVALU8 wherever the search evaluates, over random positions and weights.
+TEST_F(EvalTest, ExplainedTermsPerSide) {
+  // White: rooks on a1 and f1 see each other (FRDUBL 60); king on g1 behind
+  // f2, g2 and h2 (FKSANQ 150 + 3 x FKPSHD 10). Black: king on a8 only, in a
+  // sanctuary corner (150).
+  Setup("k7/8/8/8/8/8/5PPP/R4RK1 w - - 0 1");
+  const EvaluationExplained e = ExplainEvaluation();
+  EXPECT_EQ(e.Term[TermRook][0], 60);
+  EXPECT_EQ(e.Term[TermRook][1], 0);
+  EXPECT_EQ(e.Term[TermKing][0], 180);
+  EXPECT_EQ(e.Term[TermKing][1], 150);
+  // Rook a1: b1..f1 and a2..a8 (12); rook f1: e1..a1, g1 and f2 (7).
+  EXPECT_EQ(e.Term[TermMajorMobility][0], 19);
+  EXPECT_EQ(e.Term[TermMajorMobility][1], 0);
+  EXPECT_EQ(e.Term[TermMinorMobility][0], 0);
+  // Pawns f2 g2 h2: two side-by-side pairs (2 x 12), nothing blocked or advanced.
+  EXPECT_EQ(e.Term[TermPawn][0], 24);
+  EXPECT_EQ(e.Weighted[TermKing], 50 * 30);
+  EXPECT_EQ(e.Sign, 1);
+  EXPECT_FALSE(e.Shortcut);
+  EXPECT_EQ(e.Value, EvaluateRoot());
+}
+
+namespace explained {
+
+std::uint64_t Seed = 1;
+std::uint32_t Random() {
+  Seed = Seed * 6364136223846793005ULL + 1442695040888963407ULL;
+  return static_cast<std::uint32_t>(Seed >> 33);
+}
+
+// Mostly weights near the defaults, sometimes anything a 32-bit word holds.
+std::int32_t RandomWeight(std::int32_t start) {
+  switch (Random() % 8) {
+    case 0: return static_cast<std::int32_t>(Random() * 2u + (Random() & 1u));
+    case 1: return static_cast<std::int32_t>(Random() % 2001) - 1000;
+    case 2: return 0;
+    default: return start + static_cast<std::int32_t>(Random() % 41) - 20;
+  }
+}
+
+int Mismatches = 0;
+int Checked = 0;
+
+// After every evaluation of the search: the breakdown gives what EVALU8 stored.
+void CompareWithEvaluation() {
+  const EvaluationExplained e = ExplainEvaluation();
+  ++Checked;
+  if (e.Value != Stack.MoveValues[SearchData.PlyMove[Pos.Ply]]) ++Mismatches;
+  if (!e.Shortcut) {
+    std::int64_t sum = 0;
+    for (const std::int64_t w : e.Weighted) sum += w;
+    if (sum != e.WeightedSum) ++Mismatches;
+  }
+}
+
+}  // namespace explained
+
+TEST_F(EvalTest, ExplainedValueIsTheSearchsEvaluation) {
+  using namespace explained;
+  const std::int64_t floor = IterationMoveFloor;
+  IterationMoveFloor = 20000;  // weights that make an iteration explode end it soon
+  for (int game = 0; game < 24; ++game) {
+    SetEvaluationDefaults();
+    Setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    const int plies = static_cast<int>(Random() % 60);
+    for (int ply = 0; ply < plies; ++ply) {
+      ListRootMoves();
+      int legal[256];
+      int count = 0;
+      for (int i = 2; i < Stack.MoveStackTop && count < 256; ++i) {
+        if (!Stack.MoveRecords[i].Illegal) legal[count++] = i;
+      }
+      if (count == 0) break;
+      PlayMove(Stack.MoveRecords[legal[Random() % count]]);
+    }
+    for (int i = 0; i < VariableCount; ++i) {
+      if (Random() % 2 == 0) VariableAt(i) = RandomWeight(VariableTable[i].Default);
+    }
+    EvaluationVariables.FNODEL = 50 + static_cast<std::int32_t>(Random() % 400);
+    EvaluationVariables.WINDOW = 30;
+    RebuildPosition();
+    // At the root, before any search: the breakdown is EVALU8's value.
+    const EvaluationExplained root = ExplainEvaluation();
+    EXPECT_EQ(root.Value, EvaluateRoot()) << "game " << game;
+    RebuildPosition();
+    Mismatches = 0;
+    Checked = 0;
+    Limits.AfterEvaluation = CompareWithEvaluation;
+    Search();
+    Limits.AfterEvaluation = nullptr;
+    EXPECT_EQ(Mismatches, 0) << "game " << game << ", " << Checked << " evaluations";
+    EXPECT_GT(Checked, 0);
+  }
+  IterationMoveFloor = floor;
 }
 
 TEST_F(EvalTest, WritesNothingWithTheTraceOff) {

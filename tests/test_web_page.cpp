@@ -11,6 +11,7 @@
 #include "core/fen.h"
 #include "core/io.h"
 #include "core/position.h"
+#include "core/variables.h"
 #include "game/game.h"
 #include "movegen/movegen.h"
 #include "record/notation.h"
@@ -255,6 +256,207 @@ TEST_F(WebPageTest, PositionStateCarriesTheGamePositionExactly) {
   EXPECT_EQ(MoveWord(LastMove), MoveWord(last));
   EXPECT_FALSE(SetPositionState("0 -1 0 15 0 1 2"));
   EXPECT_FALSE(SetPositionState(std::string("2") + state.substr(1)));
+}
+
+TEST_F(WebPageTest, AGameIsListedMoveByMoveWithTheEndTheRulesGiveIt) {
+  const std::string game = GameJson("[Event \"x\"]\n\n1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 *\n");
+  EXPECT_NE(game.find("{\"san\":\"Nf3\",\"announcement\":\"N-KB3.\",\"typed\":\"N-KB3\",\"from\":\"g1\",\"to\":\"f3\""),
+            std::string::npos)
+      << game;
+  // The start position has come twice so far: no end yet; once more is the third time.
+  EXPECT_NE(game.find("\"end\":\"\"}"), std::string::npos) << game;
+  EXPECT_NE(GameJson("1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 *").find("\"end\":\"threefold\"}"), std::string::npos);
+  // A capture in between starts the count again.
+  EXPECT_NE(GameJson("1. e4 d5 2. exd5 Nf6 3. Nf3 Ng8 4. Ng1 Nf6 5. Nf3 Ng8 6. Ng1 *").find("\"end\":\"threefold\"}"),
+            std::string::npos);
+
+  struct Case {
+    const char* Pgn;
+    const char* End;
+  };
+  // clang-format off
+  const Case cases[] = {
+    {"[FEN \"8/8/8/8/8/8/R7/K6k w - - 99 80\"]\n\n80. Ra3 *", "fifty"},
+    {"[FEN \"8/8/8/8/8/8/R7/K6k w - - 98 80\"]\n\n80. Ra3 *", ""},
+    {"[FEN \"8/8/8/8/8/8/P7/K6k w - - 99 80\"]\n\n80. a3 *", ""},
+    {"[FEN \"8/8/8/8/8/8/8/K6k w - - 0 1\"]\n\n*", "material"},
+    {"[FEN \"8/8/8/8/8/8/q7/K6k w - - 0 1\"]\n\n1. Kxa2 *", "material"},
+    {"[FEN \"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1\"]\n\n*", "stalemate"},
+    {"1. f3 e5 2. g4 Qh4# 0-1", "checkmate"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    EXPECT_NE(GameJson(c.Pgn).find(std::string("\"end\":\"") + c.End + "\"}"), std::string::npos) << c.Pgn;
+  }
+  EXPECT_NE(GameJson("1. e4 e5 2. Ke3 *").find("\"ok\":false"), std::string::npos);
+}
+
+TEST_F(WebPageTest, InsufficientMaterialIsKingsWithOneMinorOrBishopsOfOneColour) {
+  struct Case {
+    const char* Fen;
+    bool Dead;
+  };
+  // clang-format off
+  const Case cases[] = {
+    {"8/8/8/8/8/8/8/K6k w - - 0 1", true},
+    {"8/8/8/8/8/8/8/KN5k w - - 0 1", true},
+    {"8/8/8/8/8/8/8/Kb5k w - - 0 1", true},
+    {"8/8/8/8/8/8/8/B1b1K2k w - - 0 1", true},   // a1 and c1: one colour
+    {"8/8/8/8/8/8/8/Bb2K2k w - - 0 1", false},   // a1 and b1: both colours
+    {"8/8/8/8/8/8/8/KNn4k w - - 0 1", false},
+    {"8/8/8/8/8/8/8/KBN4k w - - 0 1", false},
+    {"8/8/8/8/8/8/P7/K6k w - - 0 1", false},
+    {"8/8/8/8/8/8/8/KR5k w - - 0 1", false},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    Load(c.Fen);
+    EXPECT_EQ(InsufficientMaterial(GamePosition), c.Dead) << c.Fen;
+  }
+}
+
+TEST_F(WebPageTest, AlgebraicLinesGetTheProgramsText) {
+  struct Case {
+    const char* Line;
+    const char* Typed;  // empty: not a legal algebraic move here
+  };
+  // clang-format off
+  const Case cases[] = {
+    {"e4", "P-K4"}, {" Nf3 ", "N-KB3"}, {"e2e4", "P-K4"}, {"g1f3", "N-KB3"}, {"Ng1-f3", "N-KB3"},
+    {"P-K4", ""}, {"e5", ""}, {"O-O", ""}, {"e4 e5", ""}, {"", ""}, {"GO", ""},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    Load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    const std::string json = AlgebraicJson(c.Line);
+    if (*c.Typed == '\0') {
+      EXPECT_EQ(json, "{\"move\":null}") << c.Line;
+    } else {
+      EXPECT_NE(json.find(std::string("\"text\":\"") + c.Typed + "\""), std::string::npos) << c.Line << ": " << json;
+    }
+  }
+  // Castling in algebraic, where it is legal.
+  Load("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+  EXPECT_NE(AlgebraicJson("O-O").find("\"castling\":true"), std::string::npos);
+  EXPECT_NE(AlgebraicJson("0-0-0").find("\"to\":\"c1\""), std::string::npos);
+}
+
+// The number after `"key":` at or after `from` in a JSON text.
+long long JsonNumber(const std::string& json, const std::string& key, std::size_t from = 0) {
+  const std::size_t at = json.find("\"" + key + "\":", from);
+  if (at == std::string::npos) return -999999;
+  return std::stoll(json.substr(at + key.size() + 3));
+}
+
+std::vector<int> Variables() {
+  std::vector<int> values;
+  for (int i = 0; i < VariableCount; ++i) values.push_back(VariableAt(i));
+  return values;
+}
+
+TEST_F(WebPageTest, AttackMapsAreThoseOfTheGamePosition) {
+  Load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  const std::string json = AttackMapsJson();
+  // d1, the fourth square: only the king defends the queen, which reaches
+  // the squares around it up to the first piece.
+  std::size_t d1 = 0;
+  for (int k = 0; k <= 3; ++k) d1 = json.find("{\"piece\"", d1 + 1);
+  EXPECT_EQ(json.substr(d1, json.find('}', d1) - d1 + 1),
+            "{\"piece\":\"Q\",\"to\":[\"e1\"],\"from\":[\"c1\",\"e1\",\"c2\",\"d2\",\"e2\"],\"white\":1,\"black\":0}");
+  // f3: the pawns e2 and g2 and the knight g1; f6 likewise for Black.
+  EXPECT_NE(json.find("{\"piece\":\"\",\"to\":[\"g1\",\"e2\",\"g2\"],\"from\":[],\"white\":3,\"black\":0}"), std::string::npos);
+  EXPECT_NE(json.find("{\"piece\":\"\",\"to\":[\"e7\",\"g7\",\"g8\"],\"from\":[],\"white\":0,\"black\":3}"), std::string::npos);
+  EXPECT_EQ(FenOf(GamePosition), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+}
+
+TEST_F(WebPageTest, EvaluationBreakdownIsEvalu8sValue) {
+  for (const char* fen : {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+                          "r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3",
+                          "k7/RRRRRRRR/8/8/8/8/8/7K w - - 0 1"}) {
+    Load(fen);
+    const std::string json = EvaluationJson(Variables());
+    EXPECT_EQ(JsonNumber(json, "value"), JsonNumber(json, "evalu8")) << fen << ": " << json;
+  }
+}
+
+// The search the page draws is the program's: the move, the moves made and
+// the score the computer's turn prints, over positions and budgets.
+TEST_F(WebPageTest, DrawnSearchIsTheComputersTurn) {
+  struct Case {
+    const char* Fen;
+    int Budget;
+  };
+  // clang-format off
+  const Case cases[] = {
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 25000},
+    {"r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3", 1000},
+    {"r3k2r/ppp2ppp/2n1bn2/3pp3/3PP3/2N1BN2/PPP2PPP/R3K2R w KQkq - 0 8", 10000},
+    {"8/5k2/8/3K4/8/8/4P3/8 w - - 0 1", 100},
+    {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 2000},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    Load(c.Fen);
+    EvaluationVariables.FNODEL = c.Budget;
+    const std::string before = FenOf(GamePosition);
+    const std::string json = SearchJson(Variables());
+    EXPECT_EQ(FenOf(GamePosition), before) << "the game position is left as it was";
+
+    std::string out;
+    UseMemoryIo({}, &out);
+    ComputerTurn();
+    RestoreStandardIo();
+    const std::string played = CoordinateMove(LastMove).substr(0, 4);
+    EXPECT_NE(json.find("\"move\":{\"from\":\"" + played.substr(0, 2) + "\",\"to\":\"" + played.substr(2, 2) + "\""),
+              std::string::npos)
+        << c.Fen << " played " << played << ": " << json;
+    EXPECT_NE(out.find("Nodes  : " + std::to_string(JsonNumber(json, "nodes")) + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Score  : " + std::to_string(JsonNumber(json, "score")) + "\n"), std::string::npos) << out;
+
+    // The last iteration's report is the search's result; depths deepen by one.
+    const std::size_t iterations = json.find("\"iterations\":");
+    int depth = 0;
+    long long nodes = 0, score = 0;
+    for (std::size_t at = json.find("{\"depth\"", iterations); at != std::string::npos;
+         at = json.find("{\"depth\"", at + 1)) {
+      EXPECT_EQ(JsonNumber(json, "depth", at), ++depth);
+      EXPECT_GE(JsonNumber(json, "nodes", at), nodes);
+      nodes = JsonNumber(json, "nodes", at);
+      score = JsonNumber(json, "score", at);
+    }
+    EXPECT_GE(depth, 1);
+    EXPECT_EQ(nodes, JsonNumber(json, "nodes"));
+    EXPECT_EQ(score, JsonNumber(json, "score"));
+    // The root list begins with the move chosen, its value the score; no
+    // other move backed up more.
+    const std::size_t roots = json.find("\"roots\":[");
+    EXPECT_EQ(json.find("{\"from\":\"" + played.substr(0, 2) + "\",\"to\":\"" + played.substr(2, 2) + "\"", roots),
+              roots + 9);
+    EXPECT_EQ(JsonNumber(json, "value", roots), score);
+    EXPECT_EQ(json.find("\"bound\":\"exact\"", roots), json.find("\"bound\"", roots));
+    for (std::size_t at = json.find("\"value\":", roots); at < json.find("\"pv\":"); at = json.find("\"value\":", at + 1)) {
+      EXPECT_LE(JsonNumber(json, "value", at), score);
+    }
+    // The principal variation begins with the move played.
+    const std::size_t pv = json.find("\"pv\":[");
+    EXPECT_EQ(json.find("{\"from\":\"" + played.substr(0, 2) + "\",\"to\":\"" + played.substr(2, 2) + "\"", pv), pv + 6);
+    SetEvaluationDefaults();
+  }
+}
+
+TEST_F(WebPageTest, DrawnSearchOfAMateInOne) {
+  Load("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+  const std::string json = SearchJson(Variables());
+  EXPECT_EQ(JsonNumber(json, "score"), 32767 - 64);
+  EXPECT_NE(json.find("\"pv\":[{\"from\":\"a1\",\"to\":\"a8\",\"notation\":\"R-R8 CHECKMATE\",\"side\":\"w\"}"),
+            std::string::npos)
+      << json;
+}
+
+TEST_F(WebPageTest, VariableNamesInTheTablesOrder) {
+  const std::string json = VariablesJson();
+  EXPECT_EQ(json.find("[{\"name\":\"FKPSHD\",\"default\":10},"), 0u);
+  EXPECT_NE(json.find("{\"name\":\"WINDOW\",\"default\":30}]"), std::string::npos);
 }
 
 }  // namespace

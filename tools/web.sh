@@ -92,7 +92,11 @@ build() {
   local modules=$work/npm/node_modules
   rm -rf "$out"
   mkdir -p "$out/vendor"
-  cp "$root/web/index.html" "$root/web/app.js" "$root/web/style.css" "$root/web/velmar-worker.js" "$out/"
+  cp "$root/web/index.html" "$root/web/style.css" "$out/"
+  local module
+  for module in "$root/web/"*.js; do
+    case $module in *.post.js) ;; *) cp "$module" "$out/" ;; esac  # post-js: linked into velmar.js
+  done
   cp "$work/cmake/web/velmar.js" "$work/cmake/web/velmar.wasm" "$out/"
   cp "$modules/@xterm/xterm/lib/xterm.mjs" "$out/vendor/xterm.js"
   cp "$modules/@xterm/xterm/css/xterm.css" "$out/vendor/"

@@ -20,6 +20,13 @@ const char* Answer(std::string text) {
   return answer.c_str();
 }
 
+std::vector<int> Values(const char* text) {
+  std::istringstream in(text);
+  std::vector<int> values;
+  for (int v; in >> v;) values.push_back(v);
+  return values;
+}
+
 }  // namespace
 
 extern "C" {
@@ -43,12 +50,28 @@ EMSCRIPTEN_KEEPALIVE const char* velmar_web_moves() { return Answer(velmar::Lega
 
 // `variables`: the 27 evaluation variables, separated by blanks.
 EMSCRIPTEN_KEEPALIVE const char* velmar_web_hint(const char* variables) {
-  std::istringstream in(variables);
-  std::vector<int> values;
-  for (int v; in >> v;) values.push_back(v);
-  return Answer(velmar::HintJson(values));
+  return Answer(velmar::HintJson(Values(variables)));
 }
 
+EMSCRIPTEN_KEEPALIVE const char* velmar_web_maps() { return Answer(velmar::AttackMapsJson()); }
+
+EMSCRIPTEN_KEEPALIVE const char* velmar_web_evaluation(const char* variables) {
+  return Answer(velmar::EvaluationJson(Values(variables)));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* velmar_web_search(const char* variables) {
+  return Answer(velmar::SearchJson(Values(variables)));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* velmar_web_variables() { return Answer(velmar::VariablesJson()); }
+
 EMSCRIPTEN_KEEPALIVE const char* velmar_web_load(const char* text) { return Answer(velmar::LoadJson(text)); }
+
+EMSCRIPTEN_KEEPALIVE const char* velmar_web_game(const char* pgn) { return Answer(velmar::GameJson(pgn)); }
+
+// On the game position set by velmar_web_set_state.
+EMSCRIPTEN_KEEPALIVE const char* velmar_web_algebraic(const char* line) {
+  return Answer(velmar::AlgebraicJson(line));
+}
 
 }  // extern "C"

@@ -13,11 +13,14 @@
 #include "core/switches.h"
 #include "core/tables.h"
 #include "core/variables.h"
+#include "eval/evaluate.h"
 #include "game/game.h"
 #include "movegen/movegen.h"
 #include "record/notation.h"
 #include "record/record.h"
 #include "record/rules.h"
+#include "search/draws.h"
+#include "search/limits.h"
 #include "search/search.h"
 #include "ui/commands.h"
 
@@ -162,13 +165,12 @@ bool LooseMatch(std::string_view token, const std::vector<MoveRecord>& legal, Mo
   return count == 1;
 }
 
-bool PlaySan(std::string_view token, std::string& error) {
+bool PlaySan(std::string_view token, std::string& error, MoveRecord& found) {
   const std::vector<MoveRecord> legal = LegalRootMoves();
   const GameRecord before = GamePosition;
   const MoveRecord lastBefore = LastMove;
   const std::string wanted = PlainSan(token);
   int count = 0;
-  MoveRecord found;
   for (const MoveRecord m : legal) {
     GamePosition = before;
     PlayOnGame(m);
@@ -221,6 +223,67 @@ void SplitGame(std::string_view text, std::string& fen, std::string& moveText) {
 }
 
 std::string Failure(const std::string& error) { return "{\"ok\":false,\"error\":" + Quoted(error) + "}"; }
+
+// The analyst takes the program's variables; the trace only prints, and the
+// search is the same without it.
+void UseVariables(const std::vector<int>& variables) {
+  for (int i = 0; i < VariableCount && i < static_cast<int>(variables.size()); ++i) VariableAt(i) = variables[i];
+  Switches.TR = false;
+  Switches.PS = false;
+}
+
+// The notation of a move of the root list as the program announces it
+// ("P-K4", "N*P", "O-O"), and its check words ("CHECK", "CHECKMATE").
+// ListRootMoves must have listed the position.
+std::string AnnouncedNotation(MoveRecord move) {
+  AnnounceMove(move, "  My move ");
+  std::string text(Game.MoveText + NotationStart, MoveTextLength - NotationStart);
+  const std::size_t end = text.find('.');
+  std::string notation = text.substr(0, end);
+  std::string words = end == std::string::npos ? std::string() : text.substr(end + 1);
+  words.erase(0, words.find_first_not_of(' '));
+  words.erase(words.find_last_not_of(" .") + 1);
+  return words.empty() ? notation : notation + ' ' + words;
+}
+
+// The legal root move of the game position that `move` names, if any.
+bool FindLegal(MoveRecord move, const std::vector<MoveRecord>& legal, MoveRecord& found) {
+  for (const MoveRecord m : legal) {
+    if (!MovesDiffer(m, move)) {
+      found = m;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string IntList(const std::vector<std::string>& items) {
+  std::string json = "[";
+  for (std::size_t i = 0; i < items.size(); ++i) json += (i > 0 ? "," : "") + items[i];
+  return json + "]";
+}
+
+std::string SquareList(SquareSet set) {
+  std::vector<std::string> names;
+  for (Square s = 0; s < 64; ++s) {
+    if (set.Contains(s)) names.push_back(Quoted(SquareName(s)));
+  }
+  return IntList(names);
+}
+
+// What the search reports after each completed iteration.
+struct IterationReport {
+  int Depth;
+  int Nodes;
+  int Score;
+};
+std::vector<IterationReport> Iterations;
+
+void RecordIteration(int depth) {
+  CloseRootResults();
+  Iterations.push_back({depth, Pos.NodeCount, SearchData.NodeValue[2]});
+}
+
 
 }  // namespace
 
@@ -338,6 +401,135 @@ std::string HintJson(const std::vector<int>& variables) {
          ",\"score\":" + std::to_string(score) + "}";
 }
 
+std::string AttackMapsJson() {
+  const KeptPosition kept;
+  RebuildPosition();
+  std::vector<std::string> squares;
+  for (Square s = 0; s < 64; ++s) {
+    const SquareSet to = Pos.AttacksTo[s];
+    const Piece p = Pos.Board[s];
+    const std::string piece = p == Empty ? std::string() : std::string(1, PieceLetter[p]);
+    squares.push_back("{\"piece\":" + Quoted(piece) + ",\"to\":" + SquareList(to) + ",\"from\":" + SquareList(Pos.AttacksFrom[s]) +
+                      ",\"white\":" + std::to_string((to & Pos.ColourSquares[White]).Count()) +
+                      ",\"black\":" + std::to_string((to & Pos.ColourSquares[Black]).Count()) + "}");
+  }
+  return "{\"squares\":" + IntList(squares) + "}";
+}
+
+std::string EvaluationJson(const std::vector<int>& variables) {
+  const KeptPosition kept;
+  UseVariables(variables);
+  RebuildPosition();
+  const EvaluationExplained e = ExplainEvaluation();
+  // EVALU8 itself, as the search evaluates its root.
+  Stack.MoveRecords[1] = LastMove;
+  SearchData.PlyMove[0] = 1;
+  EVALU8();
+  const int evalu8 = Stack.MoveValues[1];
+  static constexpr const char* Names[EvaluationTermCount] = {"major", "rook", "pawn", "minor", "king"};
+  static constexpr const char* Weights[EvaluationTermCount] = {"FWMAJM", "FWROOK", "FWPAWN", "FWMINM", "FWKING"};
+  const EvaluationVariableSet& ev = EvaluationVariables;
+  const std::int32_t weightValues[EvaluationTermCount] = {ev.FWMAJM, ev.FWROOK, ev.FWPAWN, ev.FWMINM, ev.FWKING};
+  std::vector<std::string> terms;
+  for (int t = 0; t < EvaluationTermCount; ++t) {
+    terms.push_back(std::string("{\"term\":\"") + Names[t] + "\",\"weight\":\"" + Weights[t] +
+                    "\",\"weightValue\":" + std::to_string(weightValues[t]) +
+                    ",\"white\":" + std::to_string(e.Term[t][0]) + ",\"black\":" + std::to_string(e.Term[t][1]) +
+                    ",\"weighted\":" + std::to_string(e.Weighted[t]) + "}");
+  }
+  std::string json = "{\"side\":";
+  json += e.Sign > 0 ? "\"w\"" : "\"b\"";
+  json += ",\"material\":" + std::to_string(e.Material) + ",\"balance\":" + std::to_string(e.MaterialBalance) +
+          ",\"total\":" + std::to_string(e.MaterialTotal) + ",\"terms\":" + IntList(terms) +
+          ",\"weightedSum\":" + std::to_string(e.WeightedSum) + ",\"positional\":" + std::to_string(e.Positional) +
+          ",\"shortcut\":" + (e.Shortcut ? "true" : "false") + ",\"value\":" + std::to_string(e.Value) +
+          ",\"evalu8\":" + std::to_string(evalu8) + "}";
+  return json;
+}
+
+std::string SearchJson(const std::vector<int>& variables) {
+  const KeptPosition kept;
+  UseVariables(variables);
+  std::string said;
+  UseMemoryIo({}, &said);
+  RebuildPosition();
+  ClearSearchLimits();
+  // With no limit set, the search runs as the computer's turn runs it; the
+  // front-end's hooks only watch it.
+  Limits.Active = true;
+  Limits.CollectPv = true;
+  Limits.IterationDone = RecordIteration;
+  Pv.RootCount = 0;
+  Pv.RootOpen = false;
+  Iterations.clear();
+  const int index = Search();
+  ClearSearchLimits();
+  RestoreStandardIo();
+  const int score = SearchData.NodeValue[2];
+  const int nodes = Pos.NodeCount;
+
+  // The root list as the search leaves it, best first: its records carry
+  // the flags the search set (a mate found is announced as one).
+  const bool moved = index != 0 && !Stack.MoveRecords[index].Illegal;
+  const MoveRecord chosen = moved ? Stack.MoveRecords[index] : NullMove;
+  const std::string chosenNotation = moved ? AnnouncedNotation(chosen) : std::string();
+  std::vector<std::string> roots;
+  for (int i = 2; i < Stack.MoveStackTop; ++i) {
+    const MoveRecord m = Stack.MoveRecords[i];
+    if (m.Illegal) continue;
+    std::string value = "null", bound = "\"none\"";
+    for (int k = 0; k < Pv.RootCount; ++k) {
+      const RootMoveResult& r = Pv.Root[k];
+      if (MovesDiffer(r.Move, m)) continue;
+      value = std::to_string(r.Value);
+      bound = r.Value <= r.ValueBefore ? "\"upper\"" : r.Value >= r.Beta ? "\"lower\"" : "\"exact\"";
+    }
+    roots.push_back("{\"from\":" + Quoted(SquareName(m.From)) + ",\"to\":" + Quoted(SquareName(m.To)) +
+                    ",\"notation\":" + Quoted(AnnouncedNotation(m)) + ",\"value\":" + value +
+                    ",\"bound\":" + bound + "}");
+  }
+  const std::vector<MoveRecord> line(Pv.Line[0], Pv.Line[0] + Pv.Length[0]);
+
+  // From here on the moves are listed anew.
+  std::string json = "{\"move\":";
+  json += moved ? MoveJson(chosen, TypedMoveText(chosen)) + ",\"notation\":" + Quoted(chosenNotation) : "null";
+  json += ",\"score\":" + std::to_string(score) + ",\"nodes\":" + std::to_string(nodes);
+  json += ",\"roots\":" + IntList(roots);
+
+  // The principal variation, played out on the game position move by move;
+  // a move after which the other side has no legal move ends the game.
+  std::vector<std::string> pv;
+  for (const MoveRecord m : line) {
+    const std::vector<MoveRecord> here = LegalRootMoves();
+    MoveRecord found;
+    if (!FindLegal(m, here, found)) break;
+    std::string notation = AnnouncedNotation(found);
+    const char* side = GamePosition.SideToMove == White ? "\"w\"" : "\"b\"";
+    PlayOnGame(found);
+    if (LegalRootMoves().empty()) notation += found.GivesCheck ? "MATE" : " STALEMATE";
+    pv.push_back("{\"from\":" + Quoted(SquareName(found.From)) + ",\"to\":" + Quoted(SquareName(found.To)) +
+                 ",\"notation\":" + Quoted(notation) + ",\"side\":" + side + "}");
+  }
+  json += ",\"pv\":" + IntList(pv);
+
+  std::vector<std::string> iterations;
+  for (const IterationReport& it : Iterations) {
+    iterations.push_back("{\"depth\":" + std::to_string(it.Depth) + ",\"nodes\":" + std::to_string(it.Nodes) +
+                         ",\"score\":" + std::to_string(it.Score) + "}");
+  }
+  return json + ",\"iterations\":" + IntList(iterations) + "}";
+}
+
+std::string VariablesJson() {
+  std::vector<std::string> rows;
+  for (const VariableEntry& entry : VariableTable) {
+    std::string name(entry.Name);
+    name.erase(name.find_last_not_of(' ') + 1);
+    rows.push_back("{\"name\":" + Quoted(name) + ",\"default\":" + std::to_string(entry.Default) + "}");
+  }
+  return IntList(rows);
+}
+
 std::vector<std::string> SetUpStatements(std::string& error) {
   const GameRecord& g = GamePosition;
   // BO: rank by rank from White's QR1, with blanks between the ranks where
@@ -378,7 +570,10 @@ std::vector<std::string> SetUpStatements(std::string& error) {
   std::string board = "BO " + placement(true);
   if (board.size() > static_cast<std::size_t>(LineLength)) board = "BO " + placement(false);
   if (board.size() > static_cast<std::size_t>(LineLength)) {
-    error = "this placement needs more than the 73 characters of one input line for BO";
+    // In a player's words: what is wrong, and what to do instead.
+    error = "this position cannot be set up in the program: its pieces need more than the 73 characters "
+            "of one typed line (the BO statement). A PGN of the game from the start position can be continued "
+            "instead, or a position with fewer pieces or longer runs of empty squares";
     return {};
   }
 
@@ -407,7 +602,7 @@ std::vector<std::string> SetUpStatements(std::string& error) {
   return {board, status};
 }
 
-bool PlayPgnMoves(std::string_view moveText, int& played, std::string& error) {
+bool PlayPgnMoves(std::string_view moveText, int& played, std::string& error, const PlayedMove& onMove) {
   played = 0;
   std::size_t i = 0;
   const std::size_t n = moveText.size();
@@ -452,14 +647,116 @@ bool PlayPgnMoves(std::string_view moveText, int& played, std::string& error) {
         continue;
       }
       if (token.empty()) continue;
-      if (!PlaySan(token, error)) {
+      const GameRecord before = GamePosition;
+      const MoveRecord lastBefore = LastMove;
+      MoveRecord move;
+      if (!PlaySan(token, error, move)) {
         error = "ply " + std::to_string(played + 1) + ": " + error;
         return false;
       }
       ++played;
+      if (onMove) onMove(before, lastBefore, move);
     }
   }
   return true;
+}
+
+// The program's announcement of a move in the game position, after its
+// prefix: "P-K4.", "Q-R5.  CHECK.".
+std::string AnnouncedText(MoveRecord move) {
+  const KeptPosition kept;
+  ListRootMoves();
+  AnnounceMove(move, "Your move ");
+  std::string text(Game.MoveText + NotationStart, MoveTextLength - NotationStart);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// The key of the game position, as the search's draw watch computes it.
+std::uint64_t GamePositionKey() {
+  RebuildPosition();
+  return PositionKey(0);
+}
+
+bool InsufficientMaterial(const GameRecord& position) {
+  int minors = 0, knights = 0;
+  int bishopColours = 0;  // bit 0: a bishop on a dark square, bit 1: on a light one
+  for (Square s = 0; s < 64; ++s) {
+    const Piece p = position.Squares[s];
+    if (p == Empty || PieceType[p] == King) continue;
+    if (PieceType[p] == Pawn || PieceType[p] == Rook || PieceType[p] == Queen) return false;
+    ++minors;
+    if (PieceType[p] == Knight) ++knights;
+    else bishopColours |= ((s / 8 + s % 8) % 2 == 0) ? 1 : 2;
+  }
+  return minors <= 1 || (knights == 0 && bishopColours != 3);
+}
+
+std::string GameJson(std::string_view text) {
+  const KeptPosition kept;
+  std::string fen, moveText, error;
+  SplitGame(text, fen, moveText);
+  FenRepairs repairs;
+  int clock = 0;
+  if (!ReadFen(fen.empty() ? StartFen : fen, error, &clock) || !CheckFenPosition(error, repairs)) {
+    return Failure("the FEN tag: " + error);
+  }
+  // The positions since the last capture or pawn move, for the repetitions.
+  std::vector<std::uint64_t> keys = {GamePositionKey()};
+  std::string json = "{\"ok\":true,\"start\":{\"fen\":" + Quoted(FenOf(GamePosition)) +
+                     ",\"state\":" + Quoted(PositionState()) + "},\"plies\":[";
+  bool first = true;
+  const PlayedMove onMove = [&](const GameRecord& before, MoveRecord lastBefore, MoveRecord move) {
+    const GameRecord after = GamePosition;
+    const MoveRecord lastAfter = LastMove;
+    GamePosition = before;
+    LastMove = lastBefore;
+    const std::string typed = TypedMoveText(move);
+    const std::string announced = AnnouncedText(move);
+    GamePosition = after;
+    LastMove = lastAfter;
+    const bool irreversible = move.IsCapture || move.IsPromotion || PieceType[before.Squares[move.From]] == Pawn;
+    clock = irreversible ? 0 : std::min(clock + 1, 1000000);
+    if (irreversible) keys.clear();
+    keys.push_back(GamePositionKey());
+    json += first ? "" : ",";
+    first = false;
+    json += "{\"san\":" + Quoted(SanOf(before, move, after)) + ",\"announcement\":" + Quoted(announced) +
+            ",\"typed\":" + Quoted(typed) + ",\"from\":" + Quoted(SquareName(move.From)) +
+            ",\"to\":" + Quoted(SquareName(move.To)) + ",\"fen\":" + Quoted(FenOf(after)) +
+            ",\"state\":" + Quoted(PositionState()) + "}";
+  };
+  int played = 0;
+  if (!PlayPgnMoves(moveText, played, error, onMove)) return Failure(error);
+  std::string end;
+  const std::vector<MoveRecord> legal = LegalRootMoves();
+  if (legal.empty()) {
+    end = SideToMoveInCheck() ? "checkmate" : "stalemate";
+  } else if (std::count(keys.begin(), keys.end(), keys.back()) >= 3) {
+    end = "threefold";
+  } else if (clock >= FiftyMovePlies) {
+    end = "fifty";
+  } else if (InsufficientMaterial(GamePosition)) {
+    end = "material";
+  }
+  return json + "],\"end\":" + Quoted(end) + "}";
+}
+
+std::string AlgebraicJson(std::string_view line) {
+  const KeptPosition kept;
+  const std::size_t first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return "{\"move\":null}";
+  line.remove_prefix(first);
+  line = line.substr(0, line.find_last_not_of(" \t") + 1);
+  if (line.find_first_of(" \t;") != std::string_view::npos) return "{\"move\":null}";
+  std::string error;
+  MoveRecord move;
+  const GameRecord before = GamePosition;
+  const MoveRecord lastBefore = LastMove;
+  if (!PlaySan(line, error, move)) return "{\"move\":null}";
+  GamePosition = before;
+  LastMove = lastBefore;
+  return "{\"move\":" + MoveJson(move, TypedMoveText(move)) + "}";
 }
 
 std::string LoadJson(std::string_view text) {

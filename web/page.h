@@ -11,10 +11,12 @@
 // does all the work on positions copied into it (the others here).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/position.h"
 #include "core/types.h"
 
 namespace velmar {
@@ -51,6 +53,28 @@ std::string LegalMovesJson();
 // variables, without playing it, as JSON; the position is left as it was.
 std::string HintJson(const std::vector<int>& variables);
 
+// The program's attack maps of the game position (the search position
+// rebuilt from it, as PB prints them after a rebuild), as JSON: for every
+// square a1..h8 its piece (PieceLetter, "" when empty), the squares whose
+// pieces attack it (PB TO), the squares its
+// piece attacks (PB FROM), and how many White and Black pieces attack it.
+std::string AttackMapsJson();
+
+// The static evaluation of the game position with the given variables, as
+// EVALU8 computes it at the root of a search, term by term for each side
+// (ExplainEvaluation), with the value EVALU8 itself stores; JSON.
+std::string EvaluationJson(const std::vector<int>& variables);
+
+// The program's search repeated on the game position with the given
+// variables, as the computer's turn runs it: the move chosen, the root
+// moves in the final order of the root list with the values they backed up
+// in the last iteration, the principal variation in descriptive notation,
+// and each iteration's depth, moves made and score; JSON.
+std::string SearchJson(const std::vector<int>& variables);
+
+// The 27 variables' names and start-up values, in the table's order; JSON.
+std::string VariablesJson();
+
 // Reads a FEN, or a PGN game (its FEN tag and moves in standard algebraic
 // notation), into the game position; JSON with the result, the position
 // reached and the program's BO and ST statements that set it up.
@@ -60,8 +84,31 @@ std::string LoadJson(std::string_view text);
 // input line; empty (with a reason in `error`) when the placement needs more.
 std::vector<std::string> SetUpStatements(std::string& error);
 
+// Called after each move PlayPgnMoves plays, with the position and last move
+// before it; the game position is the one after it.
+using PlayedMove = std::function<void(const GameRecord& before, MoveRecord lastBefore, MoveRecord move)>;
+
 // Plays the moves of a PGN game's move text on the game position; false
 // with a reason when a move is not legal or cannot be read.
-bool PlayPgnMoves(std::string_view moveText, int& played, std::string& error);
+bool PlayPgnMoves(std::string_view moveText, int& played, std::string& error, const PlayedMove& onMove = {});
+
+// The game of a PGN text (the program's own record) move by move, as JSON:
+// for each ply its SAN, the program's announcement of it, the text a user
+// types for it, and the position after it; and how the rules end the game
+// at its last position: "checkmate", "stalemate", "threefold" (the position
+// there for the third time), "fifty" (a hundred plies without a capture or
+// pawn move) or "material" (no mate possible by any series of legal moves
+// with the material left), else "".
+std::string GameJson(std::string_view text);
+
+// Whether neither side has the material to mate by any series of legal
+// moves: kings alone, with one minor piece, or with bishops all on squares
+// of one colour.
+bool InsufficientMaterial(const GameRecord& position);
+
+// A line read as a move in algebraic notation (e4, Nf3, O-O, e2e4, g1f3)
+// in the game position, as JSON: the move with the text the program reads
+// for it, or null when the line is no such legal move.
+std::string AlgebraicJson(std::string_view line);
 
 }  // namespace velmar

@@ -7,6 +7,10 @@
 // to the program's reads. When a read finds nothing to read, the worker
 // posts "waiting" with the number of input bytes consumed so far.
 //
+// At each wait the worker keeps the module's state (module-state.post.js);
+// "restore" goes back to the wait at a number of bytes consumed and answers
+// "restored" with the snapshot there, or null when that state is not kept.
+//
 // Role "analyst": never runs the program; answers the page's questions
 // about positions copied into it (legal moves, typed move texts, hints,
 // PGN and FEN loading).
@@ -17,6 +21,45 @@ const input = [];   // byte chunks not yet read
 let received = 0;   // input bytes received
 let consumed = 0;   // input bytes handed to the program
 let wakeReader = null;
+let request = null;  // the read the program waits in: its buffer and size
+
+// The module's states at the waits of this run, by input bytes consumed
+// there; the oldest go when they hold more than STATE_BUDGET bytes of their own.
+const states = new Map();
+const STATE_BUDGET = 256 * 1024 * 1024;
+let latest = null;
+let stateBytes = 0;
+
+function keepState() {
+  if (!velmar.velmarState) return;
+  latest = velmar.velmarState.save(latest);
+  latest.consumed = consumed;
+  latest.request = request;
+  states.set(consumed, latest);
+  stateBytes += latest.fresh;
+  for (const [key, state] of states) {
+    if (stateBytes <= STATE_BUDGET || state === latest) break;
+    states.delete(key);
+    stateBytes -= state.fresh;
+  }
+}
+
+function restoreState(at) {
+  const state = states.get(at);
+  if (!state || !wakeReader || input.length > 0) return null;
+  velmar.velmarState.restore(state);
+  for (const key of [...states.keys()]) {
+    if (key > at) {
+      stateBytes -= states.get(key).fresh;
+      states.delete(key);
+    }
+  }
+  latest = state;
+  request = state.request;
+  consumed = at;
+  received = at;
+  return snapshot();
+}
 
 function call(name, ...args) {
   // Strings go in through the module's heap; answers come back as text.
@@ -47,10 +90,17 @@ function write(bytes) {
 }
 
 async function read(buffer, size) {
+  request = { buffer, size };
+  // The program unwinds out of this read before the promise's first turn:
+  // only then is its state whole, to be kept.
+  await null;
   while (input.length === 0) {
+    keepState();
     self.postMessage({ type: 'waiting', consumed, snapshot: snapshot() });
     await new Promise((resolve) => { wakeReader = resolve; });
   }
+  // A restore may have gone back to another wait, with its own read.
+  ({ buffer, size } = request);
   let copied = 0;
   while (input.length > 0 && copied < size) {
     const chunk = input[0];
@@ -113,6 +163,19 @@ const questions = {
   hint: (state, variables) => (call('velmar_web_set_state', state)
     ? JSON.parse(text('velmar_web_hint', variables.join(' '))) : null),
   load: (source) => JSON.parse(text('velmar_web_load', source)),
+  // The program's attack maps, its evaluation term by term, and its search
+  // repeated, for the position with the program's variables.
+  maps: (state) => (call('velmar_web_set_state', state) ? JSON.parse(text('velmar_web_maps')) : null),
+  evaluation: (state, variables) => (call('velmar_web_set_state', state)
+    ? JSON.parse(text('velmar_web_evaluation', variables.join(' '))) : null),
+  search: (state, variables) => (call('velmar_web_set_state', state)
+    ? JSON.parse(text('velmar_web_search', variables.join(' '))) : null),
+  variables: () => JSON.parse(text('velmar_web_variables')),
+  // The game of the program's record move by move, and how the rules end it.
+  game: (pgn) => JSON.parse(text('velmar_web_game', pgn)),
+  // A line read as a move in algebraic notation, in the position.
+  algebraic: (state, line) => (call('velmar_web_set_state', state)
+    ? JSON.parse(text('velmar_web_algebraic', line)) : null),
 };
 
 self.onmessage = ({ data }) => {
@@ -126,6 +189,14 @@ self.onmessage = ({ data }) => {
       wakeReader = null;
       wake();
     }
+  } else if (data.type === 'restore') {
+    let restored = null;
+    try {
+      restored = restoreState(data.consumed);
+    } catch (error) {
+      restored = null;
+    }
+    self.postMessage({ type: 'restored', snapshot: restored });
   } else if (data.type === 'ask') {
     let answer = null;
     let error = null;

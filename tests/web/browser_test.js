@@ -331,7 +331,7 @@ test('the board turns; a mate gives the banner; the downloaded PGN loads in ches
   await page.waitForFunction(() => window.velmarPage.consumedLines >= 5 && window.velmarPage.state === 'waiting', null, LONG);
   await settle(page);
   await page.waitForSelector('#banner:not([hidden])', LONG);
-  assert.equal((await page.textContent('#banner')).trim(), 'Checkmate: Black wins.');
+  assert.equal((await page.textContent('#banner-text')).trim(), 'Checkmate: Black wins.');
   const downloading = page.waitForEvent('download', LONG);
   await page.click('#download');
   const download = await downloading;
@@ -361,28 +361,321 @@ test('at the width of a phone the board is above the terminal and nothing is wid
   await page.close();
 });
 
-test('a loaded PGN continues from its last position', async () => {
+test('a loaded PGN is replayed move by move: the record, the move list and take back hold the game', async () => {
   const page = await openPage();
-  const pgn = '[Event "x"]\n[Site "?"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 {the Spanish} *\n';
+  const pgn = '[Event "Club night"]\n[White "Ann"]\n[Black "Bo"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 {the Spanish} *\n';
   await page.click('#load summary');
   await page.fill('#load-text', pgn);
   await page.click('#load-button');
+  const lines = ['SW RE OFF', 'P-K4', 'P-K4', 'N-KB3', 'N-QB3', 'B-N5', 'SW RE ON'];
+  await page.waitForFunction((n) => window.velmarPage.consumedLines >= n, lines.length, LONG);
+  await settle(page);
+  assert.equal(await terminalText(page), nativeOutput(lines.join('\n') + '\n'));
+  const chess = new Chess();
+  chess.loadPgn(await page.textContent('#pgn'));
+  assert.deepEqual(chess.history(), ['e4', 'e5', 'Nf3', 'Nc6', 'Bb5']);
+  // The tags the program's record writes itself are named as not kept.
+  assert.match(await page.textContent('#load-status'), /not kept: Event "Club night", White "Ann", Black "Bo"/);
+  // The move list: the program's announcements, SAN beside, numbered.
+  await page.waitForFunction(() => document.querySelectorAll('#moves button.ply').length === 5, null, LONG);
+  assert.deepEqual(await page.locator('#moves li').allInnerTexts(),
+    ['P-K4. e4 P-K4. e5', 'N-KB3. Nf3 N-QB3. Nc6', 'B-N5. Bb5']);
+  // Black to move: the player plays Black, with Black at the bottom.
+  assert.equal(await page.inputValue('#side'), 'black');
+  await page.waitForSelector('.cg-wrap.orientation-black', LONG);
+  // Take back goes into the loaded game, and the computer answers again after it.
+  await takeBack(page);
+  assert.equal(await terminalText(page), nativeOutput('SW RE OFF\nP-K4\nP-K4\nN-KB3\nSW RE ON\n'));
+  await typeLines(page, ['N-QB3']);
+  assert.equal(await terminalText(page), nativeOutput('SW RE OFF\nP-K4\nP-K4\nN-KB3\nSW RE ON\nN-QB3\n'));
+  assert.match(await terminalText(page), /My move - /);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+const editText = (page) => page.evaluate(() => window.velmarPage.editText);
+async function drag(page, from, to) {
+  const a = await squareAt(page, from);
+  const b = await squareAt(page, to);
+  await page.mouse.move(a.x, a.y);
+  await page.mouse.down();
+  await page.mouse.move(b.x, b.y, { steps: 4 });
+  await page.mouse.up();
+}
+const focusTerminal = (page) => page.evaluate(() => document.querySelector('.xterm-helper-textarea').focus());
+
+test('nothing typed is lost: a key right after a board move, a half-typed line, a stale promotion choice', async () => {
+  const page = await openPage();
+  // A key pressed while the board's move is being typed waits for it.
+  await focusTerminal(page);
+  await drag(page, 'e2', 'e4');
+  await page.keyboard.type('x');
+  await page.waitForFunction(() => window.velmarPage.consumedLines >= 1, null, LONG);
+  await settle(page);
+  assert.equal(await page.evaluate(() => window.velmarPage.outputText()).then(asTerminal), nativeOutput('P-K4\n'));
+  assert.equal(await editText(page), 'x');
+  // A half-typed line is not typed over by a board move, nor sent.
+  await page.keyboard.press('Backspace');
+  await page.keyboard.type('P-Q');
+  await drag(page, 'd2', 'd4');
+  await page.waitForFunction(() => /Finish the line/.test(document.getElementById('status').textContent), null, LONG);
+  assert.equal(await editText(page), 'P-Q');
+  assert.equal(await page.evaluate(() => window.velmarPage.consumedLines), 1);
+  // Once the line is cleared, the board takes the move.
+  await focusTerminal(page);
+  await page.keyboard.press('Control+u');
+  await drag(page, 'd2', 'd4');
   await page.waitForFunction(() => window.velmarPage.consumedLines >= 2, null, LONG);
   await settle(page);
-  const chess = new Chess();
-  chess.loadPgn(pgn);
-  assert.equal(core(await fenOf(page)), core(chess.fen()));
-  // The program set the position up with its own commands, shown in its echo.
-  const text = await terminalText(page);
-  assert.match(text, /\n BO .*\n ST D G L OO OOO D OO OOO N 3 +$/);
-  // Black to move: the player plays Black, the computer answers as White.
-  await typeLine(page, 'P-QR3');
-  await page.waitForFunction(() => window.velmarPage.outputText().includes('Move No:'), null, LONG);
+  assert.equal(await terminalText(page), nativeOutput('P-K4\nP-Q4\n'));
+
+  // A promotion choice left open ends with a typed line and with New game.
+  await typeLines(page, ['SW RE OFF', 'BO 4K3 8 8 8 8 8 P7 D 4K3']);
+  await drag(page, 'a7', 'a8');
+  await page.waitForSelector('#promotion:not([hidden])', LONG);
+  await typeLines(page, ['PO']);
+  assert.equal(await page.isHidden('#promotion'), true);
+  await drag(page, 'a7', 'a8');
+  await page.waitForSelector('#promotion:not([hidden])', LONG);
+  await page.click('#new-game');
+  assert.equal(await page.isHidden('#promotion'), true);
   await settle(page);
-  assert.match(await terminalText(page), /Your move - P-QR3\./);
-  const record = new Chess();
-  record.loadPgn(await page.textContent('#pgn'));
-  assert.equal(record.history()[0], 'a6');
-  assert.equal(core(await fenOf(page)), core(record.fen()));
+  assert.equal(await terminalText(page), nativeOutput(''));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the game survives a reload; New game starts afresh; a stored game that cannot come back is dropped with a line', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 1000 } });
+  const page = await context.newPage();
+  const reload = async () => {
+    await page.reload();
+    await page.waitForFunction(() => window.velmarPage && window.velmarPage.outputText().includes('Enter move'), null, LONG);
+    await settle(page);
+  };
+  await page.goto(url);
+  await reload();
+  await page.selectOption('#level', '100');
+  await page.waitForFunction(() => window.velmarPage.consumedLines >= 1, null, LONG);
+  await typeLines(page, ['P-K4', 'N-KB3']);
+  const text = await terminalText(page);
+  const fen = await fenOf(page);
+  await reload();
+  assert.equal(await terminalText(page), text);
+  assert.equal(text, nativeOutput('LE FNODEL 100\nP-K4\nN-KB3\n'));
+  assert.equal(await fenOf(page), fen);
+  assert.equal(await page.inputValue('#level'), '100');
+  // The game goes on where it was, and take back works in it.
+  await takeBack(page);
+  assert.equal(await terminalText(page), nativeOutput('LE FNODEL 100\nP-K4\n'));
+  await reload();
+  assert.equal(await terminalText(page), nativeOutput('LE FNODEL 100\nP-K4\n'));
+  // New game: a reload then brings the new game, at the strength chosen.
+  await page.click('#new-game');
+  await page.waitForFunction(() => window.velmarPage.consumedLines >= 1, null, LONG);
+  await settle(page);
+  await reload();
+  assert.equal(await terminalText(page), nativeOutput('LE FNODEL 100\n'));
+  // A game the program no longer plays the same way, and a damaged entry.
+  for (const spoil of [
+    () => { const g = JSON.parse(localStorage.getItem('velmar.game')); g.check = 'x'; localStorage.setItem('velmar.game', JSON.stringify(g)); },
+    () => localStorage.setItem('velmar.game', '{"version":1,"lines":['),
+  ]) {
+    // From another page of the site, so that the page does not keep its game over it.
+    await page.goto(new URL('style.css', url).href);
+    await page.evaluate(spoil);
+    await page.goto(url);
+    await reload();
+    assert.match(await page.textContent('#status'), /could not be brought back/);
+    assert.equal(await terminalText(page), nativeOutput(''));
+  }
+  await context.close();
+});
+
+test('a file of several games offers a list; an ended game is shown, not played on', async () => {
+  const page = await openPage();
+  const pgn = '[Event "A"]\n[White "Ann"]\n[Black "Bo"]\n[Result "1-0"]\n\n1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# 1-0\n\n' +
+    '[Event "B"]\n[White "Cy"]\n[Black "Di"]\n[Result "*"]\n\n1. d4 d5 *\n';
+  await page.click('#load summary');
+  await page.fill('#load-text', pgn);
+  await page.click('#load-button');
+  await page.waitForSelector('#load-games:not([hidden])', LONG);
+  assert.deepEqual(await page.locator('#load-choices button').allInnerTexts(), ['1. Ann v Bo: 1-0, A', '2. Cy v Di: *, B']);
+  await page.click('#load-choices li:nth-child(2) button');
+  await page.waitForFunction(() => window.velmarPage.consumedLines >= 4, null, LONG);
+  await settle(page);
+  assert.equal(await terminalText(page), nativeOutput('SW RE OFF\nP-Q4\nP-Q4\nSW RE ON\n'));
+  // The ended game: shown with its result, and the board takes no move.
+  await page.click('#load-button');
+  await page.click('#load-choices li:nth-child(1) button');
+  await page.waitForFunction(() => window.velmarPage.consumedLines >= 9, null, LONG);
+  await settle(page);
+  await page.waitForFunction(() => /ended 1-0|Checkmate/.test(document.getElementById('banner-text').textContent), null, LONG);
+  assert.match(await page.textContent('#load-status'), /ended 1-0: it is shown, not played on/);
+  const chess = new Chess();
+  chess.loadPgn(await page.textContent('#pgn'));
+  assert.deepEqual(chess.history(), ['e4', 'e5', 'Qh5', 'Nc6', 'Bc4', 'Nf6', 'Qxf7#']);
+  // A position the program cannot be given in one line, in a player's words.
+  await page.fill('#load-text', '1Q1r1N1n/P1p1P1p1/1R1n1B1p/B1r1P1b1/1N1b1P1p/P1p1P1p1/1P1p1P1p/R1q1K1k1 w - - 0 1');
+  await page.click('#load-button');
+  await page.waitForFunction(() => /cannot be set up/.test(document.getElementById('load-status').textContent), null, LONG);
+  assert.match(await page.textContent('#load-status'), /one typed line .* A PGN of the game from the start position/);
+  await page.close();
+});
+
+test('play as Black: the board turns and the computer opens; New game keeps the side and the board', async () => {
+  const page = await openPage();
+  await page.selectOption('#side', 'black');
+  await page.waitForFunction(() => window.velmarPage.consumedLines >= 1, null, LONG);
+  await settle(page);
+  assert.equal(await terminalText(page), nativeOutput('GO\n'));
+  await page.waitForSelector('.cg-wrap.orientation-black', LONG);
+  await page.click('#flip');
+  await page.waitForSelector('.cg-wrap.orientation-white', LONG);
+  await page.click('#new-game');
+  await page.waitForSelector('.cg-wrap.orientation-black', LONG);
+  await page.waitForFunction(() => window.velmarPage.consumedLines >= 1, null, LONG);
+  await settle(page);
+  assert.equal(await terminalText(page), nativeOutput('GO\n'));
+  await page.close();
+});
+
+test('the banner names threefold repetition and bare kings, and offers a new game', async () => {
+  const page = await openPage();
+  const knights = ['N-KB3', 'N-KB3', 'N-KN1', 'N-KN1'];
+  await typeLines(page, ['SW RE OFF', ...knights, ...knights.slice(0, 3)]);
+  assert.equal(await page.isHidden('#banner'), true);
+  await typeLines(page, ['N-KN1']);
+  await page.waitForSelector('#banner:not([hidden])', LONG);
+  assert.match(await page.textContent('#banner-text'), /^Draw by threefold repetition.*Velmar itself plays on/);
+  await typeLines(page, ['BO 4K3 8 8 8 8 8 8 D 4K3']);
+  await page.waitForFunction(() => /material/.test(document.getElementById('banner-text').textContent), null, LONG);
+  await page.click('#banner-new');
+  await settle(page);
+  assert.equal(await page.isHidden('#banner'), true);
+  assert.equal(await terminalText(page), nativeOutput(''));
+  await page.close();
+});
+
+test('after GO 5 one take back removes the last move pair, and the terminal is as the program prints it', async () => {
+  const page = await openPage();
+  await typeLines(page, ['GO 5']);
+  const before = await terminalText(page);
+  assert.equal(before, nativeOutput('GO 5\n'));
+  await takeBack(page);
+  await page.waitForFunction(() => window.velmarPage.consumedLines >= 1 && window.velmarPage.state === 'waiting', null, LONG);
+  await settle(page);
+  assert.equal(await terminalText(page), nativeOutput('GO 3\n'));
+  const chess = new Chess();
+  chess.loadPgn(await page.textContent('#pgn'));
+  assert.equal(chess.history().length, 3);
+  await page.close();
+});
+
+test('take back from the kept state leaves the terminal and the record as they were then', async () => {
+  const page = await openPage();
+  await page.selectOption('#level', '300000');
+  await page.waitForFunction(() => window.velmarPage.consumedLines >= 1, null, LONG);
+  await settle(page);
+  const records = [];
+  const texts = [];
+  for (let i = 0; i < 6; i++) {
+    texts.push(await terminalText(page));
+    records.push(await page.textContent('#pgn'));
+    await typeLines(page, ['GO']);
+  }
+  // Each take back goes two plies back (GO played one each).
+  for (const i of [4, 2, 0]) {
+    await takeBack(page);
+    assert.equal(await terminalText(page), texts[i], `back to ${i} plies`);
+    assert.equal(await page.textContent('#pgn'), records[i]);
+  }
+  // The program goes on from there as a fresh run given the same lines.
+  await typeLines(page, ['GO']);
+  assert.equal(await terminalText(page), nativeOutput('LE FNODEL 300000\nGO\n'));
+  await page.close();
+});
+
+test('a screen reader: the board and its squares named, moves announced in words without the diagram, controls named', async () => {
+  const page = await openPage();
+  const board = await page.locator('#board').ariaSnapshot();
+  assert.match(board, /img "Chess board, White at the bottom\. White to move\. White: king e1, queen d1, rooks a1 h1, bishops c1 f1, knights b1 g1, pawns a2 b2 c2 d2 e2 f2 g2 h2\. Black: king e8/);
+  await typeLine(page, 'P-K4');
+  await page.waitForFunction(() => /Velmar, Black/.test(document.getElementById('announce').textContent), null, LONG);
+  const said = await page.textContent('#announce');
+  assert.match(said, /You, White: pawn to king 4 \(e4\)\. Velmar, Black: pawn to king 4 \(e5\)\./);
+  assert.doesNotMatch(said, /abcdefgh|Nodes|rnbqkbnr/);
+  assert.equal(await page.getAttribute('#announce', 'aria-live'), 'polite');
+  // The terminal's own live region is silent: it would read the diagram.
+  assert.equal(await page.locator('#terminal .live-region[aria-live="assertive"]').count(), 0);
+  assert.match(await page.locator('#board').ariaSnapshot(), /Last move e7 to e5\./);
+  const controls = await page.locator('#controls').ariaSnapshot();
+  for (const name of ['New game', 'Take back', 'Hint', 'Turn board', 'You play', 'Strength']) assert.match(controls, new RegExp(name));
+  // The move list is text in the document, each move a button.
+  assert.match(await page.locator('#move-list').ariaSnapshot(), /button "1 White P-K4\. \(e4\)"/);
+  await page.close();
+});
+
+test('a line in algebraic notation gets a line saying how Velmar writes the move', async () => {
+  const page = await openPage();
+  await typeLines(page, ['e4']);
+  await page.waitForFunction(() => document.getElementById('notation-help').textContent !== '', null, LONG);
+  assert.match(await page.textContent('#notation-help'), /^e4 is P-K4 here/);
+  await typeLines(page, ['xyz']);
+  await typeLines(page, ['Nf3']);
+  await page.waitForFunction(() => /^Nf3 is N-KB3 here/.test(document.getElementById('notation-help').textContent), null, LONG);
+  assert.equal(await terminalText(page), nativeOutput('e4\nxyz\nNf3\n'));
+  await page.close();
+});
+
+test('a second Hint while one searches is ignored', async () => {
+  const page = await openPage();
+  // Two presses at once: the second comes while the first searches.
+  await page.evaluate(() => {
+    document.getElementById('hint').click();
+    document.getElementById('hint').click();
+  });
+  await page.waitForFunction(() => /Velmar would play/.test(document.getElementById('hint-text').textContent), null, LONG);
+  assert.equal(await page.evaluate(() => window.velmarPage.hintsAsked), 1);
+  assert.equal(await page.isDisabled('#hint'), false);
+  await page.close();
+});
+
+test('layout: no horizontal overflow at phone sizes and after a resize, the board whole in view, legible type', async () => {
+  for (const [width, height] of [[320, 640], [390, 844], [844, 390]]) {
+    const page = await browser.newPage({ viewport: { width, height } });
+    await page.goto(url);
+    await page.waitForFunction(() => window.velmarPage && window.velmarPage.greetingAt() !== null, null, LONG);
+    const layout = await page.evaluate(() => {
+      const board = document.getElementById('board').getBoundingClientRect();
+      const coord = document.querySelector('#board coords coord');
+      return {
+        overflow: document.documentElement.scrollWidth - document.documentElement.clientWidth,
+        boardTop: board.top,
+        boardBottom: board.bottom,
+        height: window.innerHeight,
+        coordinates: parseFloat(getComputedStyle(coord).fontSize),
+        terminal: parseFloat(getComputedStyle(document.querySelector('#terminal .xterm-rows, #terminal .xterm-screen') || document.body).fontSize),
+        termFont: window.velmarPage && document.querySelector('.xterm') ? null : null,
+      };
+    });
+    const size = `${width}x${height}: ${JSON.stringify(layout)}`;
+    assert.ok(layout.overflow <= 0, size);
+    assert.ok(layout.boardTop >= 0 && layout.boardBottom <= layout.height, size);
+    assert.ok(layout.coordinates >= 12, size);
+    await page.close();
+  }
+  // A desktop window shrunk to a phone's width.
+  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+  await page.goto(url);
+  await page.waitForFunction(() => window.velmarPage && window.velmarPage.greetingAt() !== null, null, LONG);
+  await page.setViewportSize({ width: 390, height: 800 });
+  await page.waitForFunction(() => document.documentElement.scrollWidth <= document.documentElement.clientWidth, null, LONG);
+  const font = await page.evaluate(() => window.velmarPage.terminalFontSize);
+  assert.ok(font >= 12, `terminal font ${font}`);
+  // Dark mode follows the system's setting.
+  await page.emulateMedia({ colorScheme: 'dark' });
+  const background = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+  assert.notEqual(background, 'rgb(244, 241, 234)');
   await page.close();
 });

@@ -41,5 +41,11 @@ if [ -z "$url" ]; then
   cat "$work/serve.log"
   exit 1
 fi
-NODE_PATH="$work/test-npm/node_modules" node "$source_dir/tests/web/browser_test.js" \
-  "$url" "$native" "$source_dir" "$chromium" "$work" </dev/null
+# The page, then its views of the program's workings; both run, and either
+# failing fails the test.
+status=0
+for script in browser_test.js window_test.js; do
+  NODE_PATH="$work/test-npm/node_modules" node "$source_dir/tests/web/$script" \
+    "$url" "$native" "$source_dir" "$chromium" "$work" </dev/null || status=1
+done
+exit "$status"

@@ -1,0 +1,15 @@
+// What happens in the game, for the page's views to follow without
+// knowing each other. Events (detail in brackets):
+//   'position'  the program's game position changed (the snapshot: fen,
+//               state, lastMove, check, variables, game, plies, pgn)
+//   'moves'     the analyst has the legal moves of the position shown
+//               ({ snapshot, moves }: moves as velmar-worker.js's `moves`)
+//   'waiting'   the program waits for input (the snapshot)
+//   'output'    the program printed ({ text, snapshot }: the text as shown,
+//               and the snapshot taken as it was written, or null)
+// A view listens with pageEvents.addEventListener(name, (e) => e.detail).
+export const pageEvents = new EventTarget();
+
+export function emit(name, detail) {
+  pageEvents.dispatchEvent(new CustomEvent(name, { detail }));
+}

@@ -1,0 +1,57 @@
+// The game kept in the browser's own storage, so that a reload, Back, a
+// closed tab or a browser restart bring it back: the lines typed into the
+// program (the program is deterministic, so they are the game), the
+// strength, the side the player plays, and a check of the terminal's text
+// that tells whether the same program brought the same game back.
+const KEY = 'velmar.game';
+const VERSION = 1;
+
+// A short check of a text (FNV-1a, 32 bits), as hex.
+export function textCheck(text) {
+  let hash = 0x811c9dc5;
+  for (let i = 0; i < text.length; i++) {
+    hash ^= text.charCodeAt(i);
+    hash = Math.imul(hash, 0x01000193) >>> 0;
+  }
+  return hash.toString(16);
+}
+
+// The stored game, null when there is none; { error } when one is stored
+// that cannot be read.
+export function loadGame() {
+  let text;
+  try {
+    text = localStorage.getItem(KEY);
+  } catch (error) {
+    return null;  // no storage here: nothing was kept
+  }
+  if (text === null) return null;
+  try {
+    const game = JSON.parse(text);
+    const valid = game && game.version === VERSION && Array.isArray(game.lines) &&
+      game.lines.every((l) => typeof l === 'string') && typeof game.level === 'string' &&
+      (game.side === 'white' || game.side === 'black') && typeof game.check === 'string' &&
+      (!game.loaded || (Number.isInteger(game.loaded.from) && Number.isInteger(game.loaded.to)));
+    return valid ? game : { error: 'it was stored in a form this page does not read' };
+  } catch (error) {
+    return { error: 'it is damaged' };
+  }
+}
+
+// Keeps the game; the reason as text when it cannot be kept, else ''.
+export function saveGame({ lines, loaded, level, side, check }) {
+  try {
+    localStorage.setItem(KEY, JSON.stringify({ version: VERSION, lines, loaded, level, side, check }));
+    return '';
+  } catch (error) {
+    return error && error.name === 'QuotaExceededError' ? 'the browser\'s storage is full' : 'the browser keeps no storage for this page';
+  }
+}
+
+export function clearGame() {
+  try {
+    localStorage.removeItem(KEY);
+  } catch (error) {
+    // nothing kept, nothing to clear
+  }
+}

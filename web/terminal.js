@@ -1,0 +1,195 @@
+// The terminal the program talks through: its output as printed, the line
+// being typed after it, and the keys of a console line editor. A line
+// entered goes to the handler set with onLine.
+import { Terminal } from './vendor/xterm.js';
+import { encoder } from './bytes.js';
+
+const $ = (id) => document.getElementById(id);
+
+export const term = new Terminal({
+  cols: 80,
+  rows: 30,
+  convertEol: true,
+  scrollback: 10000,
+  fontFamily: 'DejaVu Sans Mono, Menlo, Consolas, monospace',
+  fontSize: 14,
+  cursorBlink: true,
+  screenReaderMode: true,
+  theme: { background: '#000000', foreground: '#d8d8d8' },
+});
+term.open($('terminal'));
+// The terminal's own live region would read out every board diagram (or say
+// that there is too much to read): the page announces moves in words instead
+// (announce.js), and the terminal's rows stay there to read.
+for (const region of $('terminal').querySelectorAll('.live-region')) {
+  region.setAttribute('aria-live', 'off');
+  region.setAttribute('aria-hidden', 'true');
+}
+
+// The line being typed is drawn after the program's output and taken away
+// again when it is sent, so that the terminal holds exactly what the
+// program printed (its echo shows the statement, as at the console).
+const edit = { text: '', column: 0 };
+let outputText = '';  // everything the program printed, as shown
+let greetingAt = null; // when the first prompt was shown, after the page began to load
+let lineHandler = () => {};
+let held = null;       // keys typed while the page shows a move being typed
+
+// The program keeps the first 73 bytes of a line and drops the rest: what
+// it will drop is shown dim. The line is kept within its row (a character
+// beyond ASCII counted as two columns, the most it can take), its start
+// given as "…" when it does not fit.
+const LINE_BYTES = 73;
+function editShown() {
+  const chars = [...edit.text];
+  const room = Math.max(2, term.cols - edit.column - 1);
+  const width = (c) => (c < '\x80' ? 1 : 2);
+  let used = chars.reduce((sum, c) => sum + width(c), 0);
+  let start = 0;
+  if (used > room) {
+    while (used > room - 1) used -= width(chars[start++]);
+  }
+  let bytes = 0;
+  let shown = start > 0 ? '…' : '';
+  let dim = false;
+  chars.forEach((c, i) => {
+    bytes += encoder.encode(c).length;
+    if (i < start) return;
+    if (bytes > LINE_BYTES && !dim) {
+      shown += '\x1b[2m';
+      dim = true;
+    }
+    shown += c === '\t' ? ' ' : c;
+  });
+  return dim ? shown + '\x1b[22m' : shown;
+}
+function eraseEdit() {
+  if (edit.text === '') return '';
+  return '\r' + (edit.column > 0 ? `\x1b[${edit.column}C` : '') + '\x1b[K';
+}
+
+export const terminal = {
+  // What the program printed, shown after what it printed before.
+  show(text) {
+    const erase = eraseEdit();
+    outputText += text;
+    if (greetingAt === null && outputText.includes('Enter move')) greetingAt = performance.now();
+    const lastLine = outputText.slice(outputText.lastIndexOf('\n') + 1);
+    edit.column = lastLine.length % term.cols;
+    term.write(erase + text + editShown());
+  },
+  // The line being typed.
+  get editText() { return edit.text; },
+  setEdit(text) {
+    const erase = eraseEdit();
+    edit.text = text;
+    term.write(erase + editShown());
+  },
+  // Empties the terminal for another run of the program; `keepEdit` keeps
+  // the line being typed.
+  reset(keepEdit = false) {
+    term.reset();
+    outputText = '';
+    if (!keepEdit) edit.text = '';
+    edit.column = 0;
+  },
+  get outputText() { return outputText; },
+  get greetingAt() { return greetingAt; },
+  // The terminal's lines as text, wrapped lines joined.
+  text() {
+    const buffer = term.buffer.active;
+    const lines = [];
+    for (let i = 0; i < buffer.length; i++) {
+      const line = buffer.getLine(i);
+      const text = line.translateToString(true);
+      if (line.isWrapped && lines.length > 0) lines[lines.length - 1] += text; else lines.push(text);
+    }
+    while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
+    return lines.join('\n');
+  },
+  focus() { term.focus(); },
+  get fontSize() { return term.options.fontSize; },
+  // handler(line): a line entered with Enter.
+  onLine(handler) { lineHandler = handler; },
+  // While held, keys wait in order; release types them after what the page typed.
+  hold() { if (held === null) held = []; },
+  release() {
+    const keys = held || [];
+    held = null;
+    for (const data of keys) typed(data);
+  },
+};
+
+function fitTerminal() {
+  // 80 columns where they fit at a readable size; fewer on a phone, where
+  // long lines wrap.
+  const width = $('terminal').clientWidth - 8;
+  const charWidth = 0.6;
+  let size = Math.floor(width / 80 / charWidth);
+  let cols = 80;
+  // 12 px at least, legible on a phone.
+  if (size < 12) {
+    size = 12;
+    cols = Math.max(20, Math.floor(width / (size * charWidth)));
+  }
+  size = Math.min(size, 15);
+  if (term.options.fontSize !== size) term.options.fontSize = size;
+  if (term.cols !== cols) term.resize(cols, 30);
+}
+window.addEventListener('resize', fitTerminal);
+fitTerminal();
+
+// Keys as a console line editor takes them: Enter sends the line (a pasted
+// text sends each of its lines), Backspace takes back a character, Ctrl-U
+// (and Ctrl-C, which cannot interrupt the program here) drops the line.
+// Other characters are typed as they are and sent as UTF-8, as a console
+// sends them; cursor keys and other escape sequences are not typed.
+function typed(data) {
+  if (data.startsWith('\x1b')) return;
+  if (held !== null) {
+    held.push(data);
+    return;
+  }
+  for (const ch of data.replace(/\r\n/g, '\r').replace(/\n/g, '\r')) {
+    if (ch === '\r') {
+      lineHandler(edit.text);
+    } else if (ch === '\x7f' || ch === '\b') {
+      terminal.setEdit([...edit.text].slice(0, -1).join(''));
+    } else if (ch === '\x15' || ch === '\x03') {
+      terminal.setEdit('');
+    } else if (ch >= ' ' || ch === '\t') {
+      terminal.setEdit(edit.text + ch);
+    }
+  }
+}
+term.onData(typed);
+
+const accessKeys = new Map([...document.querySelectorAll('[accesskey]')].map((e) => [e.accessKey, e]));
+let keyDown = false;
+term.attachCustomKeyEventHandler((event) => {
+  if (event.type === 'keydown') keyDown = true;
+  if (event.type === 'keyup') keyDown = false;
+  // Tab leaves the terminal, as it leaves any other field of the page.
+  if (event.key === 'Tab') return false;
+  // Alt with a control's access key works here too (the terminal would
+  // take it for a Meta key).
+  const control = event.altKey && !event.ctrlKey && !event.metaKey && accessKeys.get(event.key.toLowerCase());
+  if (control) {
+    if (event.type === 'keydown') {
+      event.preventDefault();
+      if (control.tagName === 'SELECT') control.focus(); else if (!control.disabled) control.click();
+    }
+    return false;
+  }
+  // Ctrl-C with a selection copies it (the browser's copy, which the
+  // terminal fills in).
+  if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'c' && term.hasSelection()) return false;
+  return true;
+});
+// In its screen-reader mode the terminal takes typed characters from key
+// events only; text that comes without a key (an input method's or the
+// system's character picker, dictation) is taken here.
+term.textarea.addEventListener('input', (event) => {
+  if (!keyDown && !event.isComposing && event.inputType === 'insertText' && event.data) typed(event.data);
+});
+term.textarea.addEventListener('blur', () => { keyDown = false; });
