@@ -352,11 +352,13 @@ $('board').addEventListener('pointerdown', () => {
   gesture = true;
   terminal.hold();
 }, true);
-document.addEventListener('pointerup', () => {
+const gestureEnds = () => {
   if (!gesture) return;
   gesture = false;
   setTimeout(() => { if (!pendingMove) terminal.release(); }, 40);
-}, true);
+};
+document.addEventListener('pointerup', gestureEnds, true);
+document.addEventListener('pointercancel', gestureEnds, true);
 
 // The promotion choice, if open, ends: the position it was for has gone.
 export function closePromotion() {
