@@ -73,7 +73,7 @@ export function startProgram(lines = [], fed = null) {
   // The loader's range counts from the first line it types.
   if (game.loaded && !fed.verbatim) game.loaded = { from: game.loaded.from + first.length, to: game.loaded.to + first.length };
   status('');
-  emit('started', game.program);
+  emit('started', { program: game.program, fed: !!fed });
   terminal.focus();
 }
 
