@@ -66,9 +66,9 @@ pageEvents.addEventListener('game', ({ detail: { snapshot, record } }) => {
   lastBanner = banner;
   if (parts.length > 0) say(parts.join(' '));
 });
-pageEvents.addEventListener('started', () => {
+pageEvents.addEventListener('started', ({ detail }) => {
   said = { game: null, plies: 0 };
   lastBanner = '';
-  say('New game.', true);
+  say(detail.fed ? 'The game is being typed into the program.' : 'New game.', true);
 });
 pageEvents.addEventListener('line', () => { region.textContent = ''; });

@@ -7,6 +7,14 @@
 //   'waiting'   the program waits for input (the snapshot)
 //   'output'    the program printed ({ text, snapshot }: the text as shown,
 //               and the snapshot taken as it was written, or null)
+//   'game'      the analyst's reading of the record ({ snapshot, record }:
+//               record.plies with san, announcement, typed, from, to, fen,
+//               state; record.end as velmar-worker.js's `game`), after each move
+//   'line'      the player entered a line ({ line, snapshot, output })
+//   'started'   a fresh run of the program ({ program, fed }: fed when the
+//               page types lines in, a game brought back or loaded)
+//   'takenBack' a take back is done (the snapshot)
+//   'viewing'   a position of the move list shown, or null: the game again
 // A view listens with pageEvents.addEventListener(name, (e) => e.detail).
 export const pageEvents = new EventTarget();
 

@@ -73,7 +73,7 @@ export function startProgram(lines = [], fed = null) {
   // The loader's range counts from the first line it types.
   if (game.loaded && !fed.verbatim) game.loaded = { from: game.loaded.from + first.length, to: game.loaded.to + first.length };
   status('');
-  emit('started', game.program);
+  emit('started', { program: game.program, fed: !!fed });
   terminal.focus();
 }
 
@@ -354,11 +354,13 @@ $('board').addEventListener('pointerdown', () => {
   gesture = true;
   terminal.hold();
 }, true);
-document.addEventListener('pointerup', () => {
+const gestureEnds = () => {
   if (!gesture) return;
   gesture = false;
   setTimeout(() => { if (!pendingMove) terminal.release(); }, 40);
-}, true);
+};
+document.addEventListener('pointerup', gestureEnds, true);
+document.addEventListener('pointercancel', gestureEnds, true);
 
 // The promotion choice, if open, ends: the position it was for has gone.
 export function closePromotion() {

@@ -53,9 +53,9 @@ Module['velmarState'] = (() => {
       stackRestore(state.stack);
       Asyncify.currData = state.data;
       const node = recordNode();
-      if (node && state.record) {
-        node.contents = state.record.slice();
-        node.usedBytes = state.record.length;
+      if (node) {
+        node.contents = state.record ? state.record.slice() : null;
+        node.usedBytes = state.record ? state.record.length : 0;
       }
     },
   };

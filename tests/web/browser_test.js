@@ -545,8 +545,11 @@ test('the banner names threefold repetition and bare kings, and offers a new gam
   const knights = ['N-KB3', 'N-KB3', 'N-KN1', 'N-KN1'];
   await typeLines(page, ['SW RE OFF', ...knights, ...knights.slice(0, 3)]);
   assert.equal(await page.isHidden('#banner'), true);
+  const boardAt = await page.locator('#board').boundingBox();
   await typeLines(page, ['N-KN1']);
   await page.waitForSelector('#banner:not([hidden])', LONG);
+  // The banner lies over the board: the board stays where it was.
+  assert.deepEqual(await page.locator('#board').boundingBox(), boardAt);
   assert.match(await page.textContent('#banner-text'), /^Draw by threefold repetition.*Velmar itself plays on/);
   await typeLines(page, ['BO 4K3 8 8 8 8 8 8 D 4K3']);
   await page.waitForFunction(() => /material/.test(document.getElementById('banner-text').textContent), null, LONG);
@@ -562,6 +565,17 @@ test('after GO 5 one take back removes the last move pair, and the terminal is a
   await typeLines(page, ['GO 5']);
   const before = await terminalText(page);
   assert.equal(before, nativeOutput('GO 5\n'));
+  // The record box shows its latest move.
+  await page.setViewportSize({ width: 320, height: 900 });
+  await typeLines(page, ['GO 50']);
+  assert.ok(await page.locator('#pgn').evaluate((p) => p.scrollHeight > p.clientHeight && p.scrollTop + p.clientHeight >= p.scrollHeight - 1));
+  await takeBack(page);
+  await page.waitForFunction(() => window.velmarPage.consumedLines >= 2 && window.velmarPage.state === 'waiting', null, LONG);
+  await settle(page);
+  assert.equal(await terminalText(page), nativeOutput('GO 5\nGO 48\n'));
+  await page.click('#new-game');
+  await settle(page);
+  await typeLines(page, ['GO 5']);
   await takeBack(page);
   await page.waitForFunction(() => window.velmarPage.consumedLines >= 1 && window.velmarPage.state === 'waiting', null, LONG);
   await settle(page);
@@ -655,14 +669,13 @@ test('layout: no horizontal overflow at phone sizes and after a resize, the boar
         boardBottom: board.bottom,
         height: window.innerHeight,
         coordinates: parseFloat(getComputedStyle(coord).fontSize),
-        terminal: parseFloat(getComputedStyle(document.querySelector('#terminal .xterm-rows, #terminal .xterm-screen') || document.body).fontSize),
-        termFont: window.velmarPage && document.querySelector('.xterm') ? null : null,
+        terminalFont: window.velmarPage.terminalFontSize,
       };
     });
     const size = `${width}x${height}: ${JSON.stringify(layout)}`;
     assert.ok(layout.overflow <= 0, size);
     assert.ok(layout.boardTop >= 0 && layout.boardBottom <= layout.height, size);
-    assert.ok(layout.coordinates >= 12, size);
+    assert.ok(layout.coordinates >= 12 && layout.terminalFont >= 12, size);
     await page.close();
   }
   // A desktop window shrunk to a phone's width.
@@ -678,4 +691,60 @@ test('layout: no horizontal overflow at phone sizes and after a resize, the boar
   const background = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
   assert.notEqual(background, 'rgb(244, 241, 234)');
   await page.close();
+});
+
+test('the move list: a move chosen shows its position read only, Back to the game, Take back to here', async () => {
+  const page = await openPage();
+  await typeLines(page, ['P-K4']);
+  await typeLines(page, ['N-KB3']);
+  await page.waitForFunction(() => document.querySelectorAll('#moves button.ply').length === 4, null, LONG);
+  const fen = await fenOf(page);
+  await page.click('#moves button[data-ply="0"]');
+  await page.waitForSelector('#viewing:not([hidden])', LONG);
+  assert.match(await page.textContent('#viewing-text'), /after 1 White P-K4\. \(e4\): read only/);
+  assert.equal(core(await fenOf(page)), 'rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq');
+  // Read only: a piece pressed offers no squares.
+  const g1 = await squareAt(page, 'g1');
+  await page.mouse.click(g1.x, g1.y);
+  assert.equal(await page.locator('#board square.move-dest').count(), 0);
+  await page.click('#back-to-game');
+  assert.equal(await fenOf(page), fen);
+  assert.equal(await page.isHidden('#viewing'), true);
+  // Take back to here, from Black's first move: back to the wait after it.
+  await page.click('#moves button[data-ply="1"]');
+  await page.click('#take-back-here');
+  await page.waitForFunction(() => window.velmarPage.state !== 'replaying', null, LONG);
+  await settle(page);
+  assert.equal(await terminalText(page), nativeOutput('P-K4\n'));
+  await page.waitForFunction(() => document.querySelectorAll('#moves button.ply').length === 2, null, LONG);
+  // After a load, the board and the terminal are in view again.
+  await page.setViewportSize({ width: 1280, height: 700 });
+  await page.click('#load summary');
+  await page.fill('#load-text', '1. d4 *');
+  await page.click('#load-button');
+  await page.waitForFunction(() => window.velmarPage.consumedLines >= 3, null, LONG);
+  await settle(page);
+  const box = await page.locator('#board').boundingBox();
+  assert.ok(box.y >= 0 && box.y + box.height <= 700, JSON.stringify(box));
+  await page.close();
+});
+
+test('the game survives closing the browser and starting it again', async () => {
+  const profile = fs.mkdtempSync(path.join(workDir, 'profile-'));
+  const launch = () => chromium.launchPersistentContext(profile, { executablePath: chromiumPath, args: ['--no-sandbox'] });
+  let context = await launch();
+  let page = context.pages()[0] || await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => window.velmarPage && window.velmarPage.outputText().includes('Enter move'), null, LONG);
+  await settle(page);
+  await typeLines(page, ['P-Q4']);
+  await context.close();
+  context = await launch();
+  page = context.pages()[0] || await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => window.velmarPage && window.velmarPage.consumedLines >= 1, null, LONG);
+  await settle(page);
+  assert.equal(await terminalText(page), nativeOutput('P-Q4\n'));
+  await context.close();
+  fs.rmSync(profile, { recursive: true, force: true });
 });
