@@ -11,19 +11,24 @@ list_missing_dependencies() {
   need g++ command -v g++
   need libgtest-dev have_header gtest/gtest.h
   need libgmock-dev have_header gmock/gmock.h
-  # The UCI client and record tests run npm packages.
+  # The UCI client and record tests run npm packages. Debian's Node.js
+  # checks the registry's certificate against the system's certificates
+  # (ca-certificates, which its nodejs only recommends).
   need nodejs command -v node
   need npm command -v npm
+  need ca-certificates test -s /etc/ssl/certs/ca-certificates.crt
+  # Ctrl-C, the frame on a terminal and a closed pipe are tested through
+  # Python (without it CMake leaves those tests out).
+  need python3 command -v python3
   # The fuzzing runs need clang with its libFuzzer runtime.
   need clang command -v clang++
   need libclang-rt-dev have_fuzzer_runtime
-  # The web page's test: its WebAssembly build, a local server and a real
-  # browser. Where these cannot be installed the test is skipped, with the
-  # reason, and the rest of the run goes on.
+  # The web page's test: its WebAssembly build and a real browser (the
+  # local server is Python's). Where these cannot be installed the test is
+  # skipped, with the reason, and the rest of the run goes on.
   optional=()
   want emscripten command -v emcc
   want node-acorn test -f /usr/share/nodejs/acorn/package.json
-  want python3 command -v python3
   want chromium test -x /usr/bin/chromium
 }
 

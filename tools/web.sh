@@ -15,7 +15,8 @@
 #
 # Exits 77, with the reason, when something it needs cannot be had
 # (emscripten, python3, or the npm packages: no network, a certificate, a
-# registry error); 1 for any other failure.
+# registry error, a Node.js older than a package needs); 1 for any other
+# failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
