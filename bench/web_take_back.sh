@@ -11,14 +11,6 @@ mkdir -p "${2:-$root/build/web-bench}"
 work=$(cd "${2:-$root/build/web-bench}" && pwd)
 bash "$root/tools/web.sh" build --out "$work/site" --work "$work/build"
 bash "$root/tools/web.sh" npm-ci "$root/tests/web" "$work/test-npm"
-bash "$root/tools/web.sh" serve 0 --out "$work/site" >"$work/serve.log" 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null || true' EXIT INT TERM
-url=
-for _ in $(seq 1 100); do
-  url=$(sed -n 's/^Velmar.s page: //p' "$work/serve.log")
-  [ -n "$url" ] && break
-  sleep 0.1
-done
-[ -n "$url" ] || { cat "$work/serve.log"; exit 1; }
+. "$root/tests/web/serve_site.sh"
+serve_site "$root" "$work/site" "$work" || exit 1
 NODE_PATH="$work/test-npm/node_modules" node "$root/bench/web_take_back.js" "$url" "$native" "${VELMAR_CHROMIUM:-/usr/bin/chromium}"

@@ -26,21 +26,9 @@ web() {
 web build --out "$work/site" --work "$work/build"
 web npm-ci "$source_dir/tests/web" "$work/test-npm"
 
-# The page served as a user serves it; the address comes from its first line.
-bash "$source_dir/tools/web.sh" serve 0 --out "$work/site" >"$work/serve.log" 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null || true' EXIT INT TERM
-url=
-for _ in $(seq 1 100); do
-  url=$(sed -n 's/^Velmar.s page: //p' "$work/serve.log")
-  [ -n "$url" ] && break
-  sleep 0.1
-done
-if [ -z "$url" ]; then
-  echo "the server did not start:"
-  cat "$work/serve.log"
-  exit 1
-fi
+# The page served as a user serves it.
+. "$source_dir/tests/web/serve_site.sh"
+serve_site "$source_dir" "$work/site" "$work" || exit 1
 # The page, then its views of the program's workings; both run, and either
 # failing fails the test.
 status=0
