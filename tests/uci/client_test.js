@@ -92,9 +92,10 @@ function test(name, body) {
   tests.push({ name, body })
 }
 
-test('uci handshake: id, the 27 variables, Ponder and the strength options', async engine => {
+test('uci handshake: id, the 27 variables, Ponder, Move Overhead and the strength options', async engine => {
   assert.equal(engine.id.name, 'Velmar 0.5')
-  assert.equal(engine.options.size, 30)
+  assert.equal(engine.options.size, 31)
+  assert.deepEqual(engine.options.get('Move Overhead'), { type: 'spin', default: 30, min: 0, max: 5000 })
   assert.deepEqual(engine.options.get('Ponder'), { type: 'check', default: false })
   assert.deepEqual(engine.options.get('UCI_LimitStrength'), { type: 'check', default: false })
   const elo = engine.options.get('UCI_Elo')
@@ -218,9 +219,12 @@ test('setoption changes the search; bad values are refused', async engine => {
     `info string UCI_Elo 800 is below the measured range ${elo.min} to ${elo.max}; taken as ${elo.min}`,
     `info string UCI_Elo 2500 is above the measured range ${elo.min} to ${elo.max}; taken as ${elo.max}`,
     'readyok'])
-  // A name with blanks is echoed whole.
-  lines = await converse(engine, ['setoption name Move Overhead value 10'])
-  assert.deepEqual(lines, ['info string no such option: Move Overhead', 'readyok'])
+  // A name with blanks is echoed whole; Move Overhead beyond its range is
+  // taken as its nearest end.
+  lines = await converse(engine, ['setoption name Clear   Hash', 'setoption name Move Overhead value 10',
+    'setoption name Move Overhead value 9000'])
+  assert.deepEqual(lines, ['info string no such option: Clear Hash',
+    'info string Move Overhead 9000 is outside 0 to 5000; taken as 5000', 'readyok'])
 })
 
 test('malformed limits: every go is answered by exactly one bestmove', async engine => {
