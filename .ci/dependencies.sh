@@ -25,6 +25,8 @@ list_missing_dependencies() {
   want node-acorn test -f /usr/share/nodejs/acorn/package.json
   want python3 command -v python3
   want chromium test -x /usr/bin/chromium
+  # The defender in velmar-uci's bishop-and-knight mates.
+  want stockfish test -x /usr/games/stockfish
 }
 
 need() {

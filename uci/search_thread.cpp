@@ -19,6 +19,7 @@
 #include "search/draws.h"
 #include "search/limits.h"
 #include "search/search.h"
+#include "uci/basic_mates.h"
 #include "uci/evaluation.h"
 #include "uci/options.h"
 #include "uci/output.h"
@@ -32,6 +33,9 @@ namespace {
 constexpr auto ProgressInterval = std::chrono::milliseconds(1000);
 
 std::thread StartThread(void (*body)()) { return std::thread(body); }
+
+// The least time for a move in which an ending's table may be built.
+constexpr auto TableBuildAllowance = std::chrono::seconds(5);
 
 struct SearchControl {
   std::thread Worker;
@@ -58,6 +62,7 @@ struct SearchControl {
   std::uint64_t MovesAtStart = 0;
   std::int32_t SavedFnodel = 0;
   std::int32_t Budget = INT32_MAX;  // the strength limit's FNODEL
+  bool MayBuildTables = true;  // the search has time to build an ending's table
 
   // Written by the worker, read by tests that wait on them: the deepest
   // iteration completed, and whether the walk is over.
@@ -198,6 +203,7 @@ bool MayAnswer() {
 
 // The walk, and the answer it ends in.
 std::string Walk() {
+  PrepareBasicMates(Control.MayBuildTables);
   const int entry = Search();
   Control.WalkOver.store(true);
   const bool cut = Limits.WalkCut;
@@ -371,6 +377,9 @@ void StartSearch(const GoRequest& request) {
   } else {
     ApplyRequestLimits(Control.Began);
   }
+  // An ending's table takes a second or two to build: not within a move of
+  // a fast clock (pondering, the time is the other side's).
+  Control.MayBuildTables = !Limits.HasDeadline || Limits.Deadline - Control.Began >= TableBuildAllowance;
   try {
     Control.Worker = Control.StartWorker(RunSearch);
   } catch (const std::system_error& error) {
