@@ -22,7 +22,7 @@ void SetOption(const std::vector<std::string_view>& tokens);
 
 // Move Overhead: milliseconds that the clock plan leaves over on every
 // move for the delay between the bestmove and the interface's clock.
-constexpr std::int64_t DefaultMoveOverheadMs = 30;
+constexpr std::int64_t DefaultMoveOverheadMs = 20;
 constexpr std::int64_t MaxMoveOverheadMs = 5000;
 std::int64_t MoveOverheadMs();
 

@@ -104,7 +104,7 @@ function stockfishTest(name, body) {
 test('uci handshake: id, the 27 variables, Ponder, Move Overhead and the strength options', async engine => {
   assert.equal(engine.id.name, 'Velmar 0.5')
   assert.equal(engine.options.size, 31)
-  assert.deepEqual(engine.options.get('Move Overhead'), { type: 'spin', default: 10, min: 0, max: 5000 })
+  assert.deepEqual(engine.options.get('Move Overhead'), { type: 'spin', default: 20, min: 0, max: 5000 })
   assert.deepEqual(engine.options.get('Ponder'), { type: 'check', default: false })
   assert.deepEqual(engine.options.get('UCI_LimitStrength'), { type: 'check', default: false })
   const elo = engine.options.get('UCI_Elo')
