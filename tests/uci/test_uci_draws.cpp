@@ -185,16 +185,8 @@ TEST(UciBasicMates, BishopKnightTableKnowsTheMatesAndTheDraws) {
 }
 
 // The longest mate from any position with the pieces' side to move: 33
-// moves, 65 plies. Every position is looked at: too slow to be worth it
-// under the sanitizers.
+// moves, 65 plies, the known length of this ending's longest mate.
 TEST(UciBasicMates, BishopKnightTableLongestMateIsThirtyThreeMoves) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "looks at every position";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "looks at every position";
-#endif
-#endif
   ASSERT_TRUE(BuildBishopKnightTable());
   int longest = 0;
   for (Square k = 0; k < 64; ++k) {
