@@ -35,7 +35,7 @@ constexpr auto ProgressInterval = std::chrono::milliseconds(1000);
 std::thread StartThread(void (*body)()) { return std::thread(body); }
 
 // The least time for a move in which an ending's table may be built.
-constexpr auto TableBuildAllowance = std::chrono::seconds(5);
+constexpr std::int64_t TableBuildAllowanceMs = 5000;
 
 struct SearchControl {
   std::thread Worker;
@@ -378,8 +378,9 @@ void StartSearch(const GoRequest& request) {
     ApplyRequestLimits(Control.Began);
   }
   // An ending's table takes a second or two to build: not within a move of
-  // a fast clock (pondering, the time is the other side's).
-  Control.MayBuildTables = !Limits.HasDeadline || Limits.Deadline - Control.Began >= TableBuildAllowance;
+  // a fast clock, nor before a pondering search whose ponderhit may bring one.
+  const TimePlan plan = PlanTime(request, Control.Side, MoveOverheadMs());
+  Control.MayBuildTables = !plan.Limited || plan.HardMs >= TableBuildAllowanceMs;
   try {
     Control.Worker = Control.StartWorker(RunSearch);
   } catch (const std::system_error& error) {
