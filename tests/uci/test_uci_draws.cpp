@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -182,6 +183,33 @@ TEST(UciBasicMates, BishopKnightTableKnowsTheMatesAndTheDraws) {
   EXPECT_FALSE(ProbeBishopKnight(At("a1"), At("a1"), At("c3"), At("h8"), true));
   EXPECT_FALSE(ProbeBishopKnight(At("a1"), At("c1"), At("c3"), At("b2"), false));
   EXPECT_FALSE(ProbeBishopKnight(At("b6"), At("c6"), At("d7"), At("a8"), true));
+}
+
+// The table is built before the first search from such a position, but
+// not within a move of a fast clock (nor for a ponder on one), and never
+// for other positions.
+TEST(UciBasicMates, BishopKnightTableIsBuiltWhenThereIsTime) {
+  if (BishopKnightTableBuilt()) GTEST_SKIP() << "built by an earlier test in this process";
+  // The lines one after the other, then quit, which ends the search (the
+  // table, once begun, is built first).
+  const auto run = [](std::initializer_list<std::string> lines) {
+    std::string output;
+    UseMemoryIo("", &output);
+    InitUci();
+    for (const std::string& line : lines) HandleLine(line);
+    HandleLine("quit");
+    RestoreStandardIo();
+    return output;
+  };
+  const std::string position = "position fen 8/8/8/4k3/8/8/8/2B1KN2 w - - 0 1";
+  run({position, "go wtime 1000 btime 1000"});
+  run({position, "go ponder wtime 1000 btime 1000", "ponderhit"});
+  run({position, "go movetime 100"});
+  run({"position fen 8/8/8/4k3/8/8/8/2Q1KN2 w - - 0 1", "go depth 2"});
+  EXPECT_FALSE(BishopKnightTableBuilt());
+  const std::string out = run({position, "go depth 2"});
+  EXPECT_TRUE(BishopKnightTableBuilt());
+  EXPECT_NE(out.find("bestmove "), std::string::npos) << out;
 }
 
 // The longest mate from any position with the pieces' side to move: 33
