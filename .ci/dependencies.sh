@@ -30,6 +30,8 @@ list_missing_dependencies() {
   want emscripten command -v emcc
   want node-acorn test -f /usr/share/nodejs/acorn/package.json
   want chromium test -x /usr/bin/chromium
+  # The defender in velmar-uci's bishop-and-knight mates.
+  want stockfish test -x /usr/games/stockfish
 }
 
 need() {

@@ -174,6 +174,8 @@ async function playGame(velmar, reference, velmarWhite, opening, settings) {
   let leaning = 0  // reference moves in a row with a decisive score: + White, - Black
   let result = null
   let reason = null
+  let detail = ''
+  const spent = [[], []]  // the last moves' times of each side, for a loss on time
   while (!game.isGameOver() && moves.length < settings.maxPlies) {
     const white = game.turn() === 'w'
     const velmarToMove = white === velmarWhite
@@ -191,10 +193,13 @@ async function playGame(velmar, reference, velmarWhite, opening, settings) {
     const spentMs = Number(process.hrtime.bigint() - began) / 1e6
     if (clock) {
       const side = white ? 0 : 1
+      spent[side] = [...spent[side].slice(-4), Math.round(spentMs)]
       clock[side] -= spentMs
       if (clock[side] < 0) {
         result = white ? '0-1' : '1-0'
         reason = `${velmarToMove ? 'velmar' : 'reference'} lost on time`
+        detail = `; its last moves took ${spent[side].join(', ')} ms, ` +
+          `with ${Math.round(clock[side] + spentMs)} ms left before the last`
         break
       }
       clock[side] += settings.tc.incrementMs
@@ -234,7 +239,7 @@ async function playGame(velmar, reference, velmarWhite, opening, settings) {
     }
   }
   const points = result === '1/2-1/2' ? 0.5 : (result === '1-0') === velmarWhite ? 1 : 0
-  return { points, result, reason, plies: moves.length, game }
+  return { points, result, reason, detail, plies: moves.length, game }
 }
 
 // Score, rating difference and its 95% interval from the per-game scores.
@@ -325,7 +330,7 @@ async function main() {
         const record = await playGame(velmar, reference, velmarWhite, opening, settings)
         records[g] = { ...record, velmarWhite, names: [velmar.id.name, reference.id.name] }
         console.log(`game ${g + 1}: velmar ${velmarWhite ? 'White' : 'Black'}, ${record.result} ` +
-          `(${record.reason}, ${record.plies} plies)`)
+          `(${record.reason}, ${record.plies} plies${record.detail})`)
       }
     } finally {
       await velmar.quit()

@@ -1,10 +1,12 @@
 #include "uci/basic_mates.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "core/position.h"
 #include "core/tables.h"
 #include "search/search.h"
+#include "uci/bishop_knight_table.h"
 
 namespace velmar::uci {
 
@@ -13,8 +15,15 @@ namespace {
 // Weights per step, in search-value units: large beside the positional
 // terms of such endings, small beside any material.
 constexpr int EdgeWeight = 24;
-constexpr int CornerWeight = 24;
 constexpr int KingWeight = 8;
+// Bishop and knight, without the table: towards a corner of the bishop's
+// colour along the edge, the kings close.
+constexpr int BishopCornerWeight = 40;
+constexpr int BishopEdgeWeight = 8;
+constexpr int BishopKingWeight = 12;
+// With the table, per ply nearer the mate.
+constexpr int MatePlyWeight = 8;
+constexpr int LongestMatePlies = 66;
 // Per pawn and rank advanced, against a lone king.
 constexpr int AdvanceWeight = 8;
 // A lone king against mating material is lost: reaching that ending is
@@ -34,6 +43,15 @@ int CentreDistance(Square s) {
   const int file = SquareFile[s];
   const int rank = SquareRank[s];
   return Larger(3 - file, file - 4) + Larger(3 - rank, rank - 4);
+}
+
+// How near a corner of the bishop's colour: 7 in such a corner, falling
+// by one a step along the edge towards the other corners, 0 on the long
+// diagonal through them.
+int BishopCornerSteps(Square s, bool darkBishop) {
+  const int file = SquareFile[s];
+  const int rank = SquareRank[s];
+  return darkBishop ? Absolute(7 - file - rank) : Absolute(file - rank);
 }
 
 // King steps between two squares.
@@ -79,15 +97,29 @@ bool CanMate(const MatingPieces& m) {
 int MateTerm(Colour strong, const MatingPieces& m) {
   const Square lone = KingSquare(OtherColour[strong]);
   const Square own = KingSquare(strong);
-  int term = EdgeWeight * CentreDistance(lone) + KingWeight * (7 - KingDistance(lone, own));
   if (!m.Heavy && m.Knights > 0 && m.DarkBishop != m.LightBishop) {
-    // The mate needs a corner that the bishop covers.
-    const Square a = m.DarkBishop ? 0 : 56;   // a1 or a8
-    const Square b = m.DarkBishop ? 63 : 7;   // h8 or h1
-    const int corner = KingDistance(lone, a) < KingDistance(lone, b) ? KingDistance(lone, a) : KingDistance(lone, b);
-    term += CornerWeight * (7 - corner);
+    // The mate needs a corner that the bishop covers: the edge term alone
+    // would hold the king in the wrong one as firmly.
+    return BishopCornerWeight * BishopCornerSteps(lone, m.DarkBishop) + BishopEdgeWeight * CentreDistance(lone) +
+           BishopKingWeight * (7 - KingDistance(lone, own));
   }
-  return term;
+  return EdgeWeight * CentreDistance(lone) + KingWeight * (7 - KingDistance(lone, own));
+}
+
+// Exactly king, bishop and knight against the lone king.
+bool IsBishopKnightEnding(Colour strong, const MatingPieces& m) {
+  return !m.Heavy && m.Minors == 2 && m.Knights == 1 && Pos.PieceSquares[PieceOf[Pawn][strong]].Empty();
+}
+
+// The table's term: a known win, more the nearer the mate; nothing when
+// the table is not there (or knows no such position).
+std::optional<int> BishopKnightTableTerm(Colour strong) {
+  const std::optional<BishopKnightResult> result =
+      ProbeBishopKnight(KingSquare(strong), Pos.PieceSquares[PieceOf[Bishop][strong]].Highest(),
+                        Pos.PieceSquares[PieceOf[Knight][strong]].Highest(), KingSquare(OtherColour[strong]),
+                        Pos.SideToMove == strong);
+  if (!result) return std::nullopt;
+  return result->Won ? KnownWinBonus + MatePlyWeight * (LongestMatePlies - result->Plies) : 0;
 }
 
 // The pawns advance, and the own king goes to the square in front of the
@@ -122,6 +154,13 @@ int BasicMateTerm() {
   return strong == White ? term : -term;
 }
 
+void PrepareBasicMates(bool mayBuild) {
+  Colour strong = White;
+  if (!mayBuild || BishopKnightTableBuilt() || !AgainstLoneKing(strong)) return;
+  const MatingPieces pieces = PiecesOf(strong);
+  if (CanMate(pieces) && IsBishopKnightEnding(strong, pieces)) BuildBishopKnightTable();
+}
+
 int PawnsAgainstKingTerm() {
   Colour strong = White;
   if (!AgainstLoneKing(strong) || CanMate(PiecesOf(strong))) return 0;
@@ -136,7 +175,15 @@ void AddBasicMateTerm() {
   int& value = Stack.MoveValues[SearchData.PlyMove[Pos.Ply]];
   const MatingPieces pieces = PiecesOf(strong);
   int term = 0;
-  if (CanMate(pieces)) {
+  if (CanMate(pieces) && IsBishopKnightEnding(strong, pieces) && BishopKnightTableBuilt()) {
+    const std::optional<int> known = BishopKnightTableTerm(strong);
+    if (known && *known == 0) {
+      // The lone king takes a piece, or is stalemated.
+      value = 0;
+      return;
+    }
+    term = known ? *known : MateTerm(strong, pieces) + KnownWinBonus;
+  } else if (CanMate(pieces)) {
     term = MateTerm(strong, pieces) + KnownWinBonus;
   } else if (!Pos.PieceSquares[PieceOf[Pawn][strong]].Empty()) {
     term = PawnTerm(strong);

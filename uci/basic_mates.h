@@ -4,7 +4,9 @@
 // the static evaluation, a term takes the place of the positional ones: it
 // rewards driving the lone king to the edge (to a corner of the bishop's
 // colour with bishop and knight) and bringing the other king near, or, with
-// pawns, advancing them with the king beside the leading one.
+// pawns, advancing them with the king beside the leading one. King, bishop
+// and knight against a king is valued by its distance to mate, from a
+// table solved once.
 #pragma once
 
 namespace velmar::uci {
@@ -17,6 +19,13 @@ int BasicMateTerm();
 // king (other pieces beside the pawns may be there); 0 when the position is
 // not such an ending.
 int PawnsAgainstKingTerm();
+
+// Before a search, on the position at its root: with king, bishop and
+// knight against a lone king there, builds the table of that ending
+// (uci/bishop_knight_table.h) unless `mayBuild` is false (the search has
+// too little time for it). Once built, the table decides that ending's
+// value in every search.
+void PrepareBasicMates(bool mayBuild);
 
 // The hook after EVALU8: in such an ending, the value just stored for the
 // node at Pos.Ply becomes the material balance plus the term, from the side

@@ -1,4 +1,7 @@
+#include <new>
+
 #include "app/command_line.h"
+#include "uci/output.h"
 #include "uci/uci.h"
 
 namespace {
@@ -15,6 +18,10 @@ const velmar::ProgramDescription UciProgram{
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const auto status = velmar::ReadCommandLine(argc, argv, UciProgram)) return *status;
-  return velmar::uci::RunUci();
+  try {
+    if (const auto status = velmar::ReadCommandLine(argc, argv, UciProgram)) return *status;
+    return velmar::uci::RunUci();
+  } catch (const std::bad_alloc&) {
+    velmar::uci::ExitOutOfMemory();
+  }
 }

@@ -41,6 +41,7 @@ constexpr OptionRange OptionRanges[VariableCount] = {
 constexpr std::string_view PonderName = "Ponder";
 constexpr std::string_view LimitStrengthName = "UCI_LimitStrength";
 constexpr std::string_view EloName = "UCI_Elo";
+constexpr std::string_view MoveOverheadName = "Move Overhead";
 
 // The front-end's own options. Ponder changes nothing here: the interface
 // sends `go ponder` when it wants pondering, and the time rule is the same.
@@ -48,6 +49,7 @@ struct FrontEndOptions {
   bool Ponder = false;
   bool LimitStrength = false;
   int Elo = DefaultElo;
+  std::int64_t MoveOverheadMs = DefaultMoveOverheadMs;
 };
 FrontEndOptions Options;
 
@@ -121,7 +123,30 @@ void SetElo(const std::optional<std::string>& value) {
   Options.Elo = static_cast<int>(taken);
 }
 
+// A value beyond the range is taken as its nearest end, and said so: an
+// interface that asks for more overhead than a move can have gets the most.
+void SetMoveOverhead(const std::optional<std::string>& value) {
+  const std::string name(MoveOverheadName);
+  if (!value) {
+    SendInfo("setoption " + name + " needs: value <number>");
+    return;
+  }
+  const std::optional<std::int64_t> ms = ParseLenientInteger(*value);
+  if (!ms) {
+    SendInfo("value of " + name + " must be a number of milliseconds; unchanged");
+    return;
+  }
+  const std::int64_t taken = std::clamp<std::int64_t>(*ms, 0, MaxMoveOverheadMs);
+  if (taken != *ms) {
+    SendInfo(name + " " + *value + " is outside 0 to " + std::to_string(MaxMoveOverheadMs) +
+             "; taken as " + std::to_string(taken));
+  }
+  Options.MoveOverheadMs = taken;
+}
+
 }  // namespace
+
+std::int64_t MoveOverheadMs() { return Options.MoveOverheadMs; }
 
 void ResetOptions() { Options = FrontEndOptions{}; }
 
@@ -134,6 +159,8 @@ void SendOptions() {
              std::to_string(OptionRanges[i].Max));
   }
   SendLine("option name " + std::string(PonderName) + " type check default false");
+  SendLine("option name " + std::string(MoveOverheadName) + " type spin default " +
+           std::to_string(DefaultMoveOverheadMs) + " min 0 max " + std::to_string(MaxMoveOverheadMs));
   SendLine("option name " + std::string(LimitStrengthName) + " type check default false");
   SendLine("option name " + std::string(EloName) + " type spin default " + std::to_string(DefaultElo) + " min " +
            std::to_string(MinCalibratedElo) + " max " + std::to_string(MaxCalibratedElo));
@@ -163,6 +190,10 @@ void SetOption(const std::vector<std::string_view>& tokens) {
   }
   if (name == Lower(EloName)) {
     SetElo(value);
+    return;
+  }
+  if (name == Lower(MoveOverheadName)) {
+    SetMoveOverhead(value);
     return;
   }
   for (int i = 0; i < VariableCount; ++i) {

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 
@@ -28,6 +30,13 @@ void SendLine(std::string_view text) {
 }
 
 void SendInfo(std::string_view text) { SendLine("info string " + std::string(text)); }
+
+void ExitOutOfMemory() {
+  // Nothing here allocates: standard error is unbuffered. The other thread
+  // may be running, so no destructor runs (_Exit).
+  std::fputs("velmar-uci: out of memory\n", stderr);
+  std::_Exit(1);
+}
 
 void SetDebug(bool on) { debug.store(on); }
 bool DebugOn() { return debug.load(); }

@@ -12,6 +12,10 @@ void SendLine(std::string_view text);
 // "info string <text>".
 void SendInfo(std::string_view text);
 
+// Out of memory anywhere, on any thread: one line on standard error and
+// exit status 1, as for any other failure (never an abort).
+[[noreturn]] void ExitOutOfMemory();
+
 // `debug on|off`: what only a developer wants to see, such as an iteration
 // cut short by a limit, is sent only with debug on. Safe from any thread.
 void SetDebug(bool on);

@@ -106,6 +106,7 @@ void InitUci() {
   SearchData = SearchState{};
   ClearSearchLimits();
   ResetOptions();
+  ResetSearchThread();
   SetDebug(false);
   ResetPosition();
 }

@@ -6,8 +6,10 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "core/fen.h"
@@ -17,6 +19,7 @@
 #include "search/draws.h"
 #include "search/limits.h"
 #include "search/search.h"
+#include "uci/basic_mates.h"
 #include "uci/evaluation.h"
 #include "uci/options.h"
 #include "uci/output.h"
@@ -29,9 +32,21 @@ namespace {
 // A long iteration is reported at least this often.
 constexpr auto ProgressInterval = std::chrono::milliseconds(1000);
 
+std::thread StartThread(void (*body)()) { return std::thread(body); }
+
+// The least time for a move in which an ending's table may be built.
+constexpr std::int64_t TableBuildAllowanceMs = 5000;
+
 struct SearchControl {
   std::thread Worker;
   bool Running = false;  // a worker has been started and not yet joined (main thread only)
+  std::thread (*StartWorker)(void (*)()) = StartThread;
+  // An answer held back on the main thread until MayAnswer(): that of a
+  // search without a worker, or of a go without a position.
+  bool Holding = false;
+  std::string HeldAnswer;
+  // The info string about searches without a worker has been sent.
+  bool ToldNoWorker = false;
   // Wakes a search that has ended by itself but may not answer yet (an
   // infinite one waits for stop, a pondering one for ponderhit or stop).
   std::mutex WaitLock;
@@ -43,10 +58,11 @@ struct SearchControl {
   // Set up by the main thread before the worker starts.
   GoRequest Request;
   Colour Side = White;
-  LimitClock::time_point Start;
+  LimitClock::time_point Began;
   std::uint64_t MovesAtStart = 0;
   std::int32_t SavedFnodel = 0;
   std::int32_t Budget = INT32_MAX;  // the strength limit's FNODEL
+  bool MayBuildTables = true;  // the search has time to build an ending's table
 
   // Written by the worker, read by tests that wait on them: the deepest
   // iteration completed, and whether the walk is over.
@@ -69,7 +85,7 @@ std::uint64_t MovesSoFar() { return Pos.MovesMadeUncapped - Control.MovesAtStart
 
 // "nodes N nps N time T" as of now.
 std::string Counters(LimitClock::time_point now) {
-  const std::int64_t ms = MsSince(Control.Start, now);
+  const std::int64_t ms = MsSince(Control.Began, now);
   const std::uint64_t nodes = MovesSoFar();
   const std::uint64_t nps = nodes * 1000 / static_cast<std::uint64_t>(std::max<std::int64_t>(ms, 1));
   return "nodes " + std::to_string(nodes) + " nps " + std::to_string(nps) + " time " + std::to_string(ms);
@@ -82,7 +98,7 @@ std::string Counters(LimitClock::time_point now) {
 void ApplyRequestLimits(LimitClock::time_point from) {
   const GoRequest& request = Control.Request;
   Limits.MaxDepth = request.Depth;
-  const TimePlan plan = PlanTime(request, Control.Side);
+  const TimePlan plan = PlanTime(request, Control.Side, MoveOverheadMs());
   Limits.HasDeadline = plan.Limited;
   Limits.HasSoftDeadline = plan.Limited;
   if (plan.Limited) {
@@ -185,7 +201,9 @@ bool MayAnswer() {
   return !Control.Request.Infinite;
 }
 
-void RunSearch() {
+// The walk, and the answer it ends in.
+std::string Walk() {
+  PrepareBasicMates(Control.MayBuildTables);
   const int entry = Search();
   Control.WalkOver.store(true);
   const bool cut = Limits.WalkCut;
@@ -195,28 +213,68 @@ void RunSearch() {
     SendLine(SideToMoveInCheck() ? "info depth 0 score mate 0" : "info depth 0 score cp 0");
   } else if (cut && DebugOn()) {
     SendInfo("iteration " + std::to_string(SearchData.IterationDepth) + " cut short after " +
-             std::to_string(MsSince(Control.Start, LimitNow())) + " ms");
+             std::to_string(MsSince(Control.Began, LimitNow())) + " ms");
   }
-  {
-    std::unique_lock<std::mutex> lock(Control.WaitLock);
-    Control.Wake.wait(lock, MayAnswer);
-  }
-  if (!move) {
-    SendLine("bestmove 0000");
-    return;
-  }
+  if (!move) return "bestmove 0000";
   std::string answer = "bestmove " + CoordinateMove(*move);
   if (const std::optional<MoveRecord> reply = PonderMove(*move)) answer += " ponder " + CoordinateMove(*reply);
-  SendLine(answer);
+  return answer;
 }
 
-// The worker of a go without a position: it only waits for its answer.
-void WaitThenAnswerNoMove() {
-  {
-    std::unique_lock<std::mutex> lock(Control.WaitLock);
-    Control.Wake.wait(lock, MayAnswer);
+// The worker's body. Running out of memory there ends the program as it
+// does on the main thread: the exception cannot cross to it.
+void RunSearch() {
+  try {
+    const std::string answer = Walk();
+    {
+      std::unique_lock<std::mutex> lock(Control.WaitLock);
+      Control.Wake.wait(lock, MayAnswer);
+    }
+    SendLine(answer);
+  } catch (const std::bad_alloc&) {
+    ExitOutOfMemory();
   }
-  SendLine("bestmove 0000");
+}
+
+// On the main thread: sends the held answer once it may go.
+void AnswerIfDue() {
+  if (!Control.Holding || !MayAnswer()) return;
+  Control.Holding = false;
+  SendLine(Control.HeldAnswer);
+  ClearSearchLimits();
+}
+
+// Holds `answer` until stop or ponderhit, or sends it now when it may go.
+void HoldAnswer(std::string answer) {
+  Control.HeldAnswer = std::move(answer);
+  Control.Holding = true;
+  AnswerIfDue();
+}
+
+// No worker could be started: the search runs here, on the thread that
+// reads the commands, which are read again after it. Nothing can stop or
+// ponderhit it meanwhile, so it runs under the limits of its go at once
+// (a pondering one as if the ponderhit had come at its start), and within
+// the bound when they set no time.
+void SearchOnThisThread(const std::system_error& error) {
+  if (!Control.ToldNoWorker) {
+    Control.ToldNoWorker = true;
+    SendInfo("no thread could be started for the search (" + std::string(error.what()) +
+             "): searches run on the thread that reads the commands, which are read after each bestmove; a search "
+             "without a time limit ends within " +
+             std::to_string(UnthreadedSearchBoundMs) + " ms");
+  }
+  if (Control.Pondering) {
+    Control.Pondering = false;
+    ApplyRequestLimits(Control.Began);
+  }
+  if (!Limits.HasDeadline) {
+    Limits.HasDeadline = true;
+    Limits.Deadline = Control.Began + std::chrono::milliseconds(UnthreadedSearchBoundMs);
+    Limits.HasSoftDeadline = true;
+    Limits.SoftDeadline = Limits.Deadline;
+  }
+  HoldAnswer(Walk());
 }
 
 void RequestStop() {
@@ -230,6 +288,11 @@ void RequestStop() {
 }  // namespace
 
 void StopSearch() {
+  if (Control.Holding) {
+    RequestStop();
+    AnswerIfDue();
+    return;
+  }
   if (!Control.Running) return;
   RequestStop();
   Control.Worker.join();
@@ -245,6 +308,11 @@ void AwaitSearch() {
 }
 
 void PonderHit() {
+  if (Control.Holding) {
+    if (Control.Request.Ponder) Control.PonderHitSeen.store(true);
+    AnswerIfDue();
+    return;
+  }
   if (!Control.Running || !Control.Request.Ponder) return;
   {
     std::lock_guard<std::mutex> lock(Control.WaitLock);
@@ -256,19 +324,21 @@ void PonderHit() {
 }
 
 void AnswerWithoutSearch(const GoRequest& request) {
-  if (!request.Ponder && !request.Infinite) {
-    SendLine("bestmove 0000");
-    return;
-  }
   Control.Request = request;
   Control.PonderHitSeen.store(false);
   // No walk at all: the one to wait for is over.
   Control.IterationsDone.store(0);
   Control.WalkOver.store(true);
   ClearSearchLimits();
-  Control.Running = true;
-  Control.Worker = std::thread(WaitThenAnswerNoMove);
+  HoldAnswer("bestmove 0000");
 }
+
+void ResetSearchThread() {
+  Control.Holding = false;
+  Control.ToldNoWorker = false;
+}
+
+void SetThreadStarter(std::thread (*start)(void (*)())) { Control.StartWorker = start ? start : StartThread; }
 
 int IterationsCompleted() { return Control.IterationsDone.load(); }
 
@@ -277,8 +347,8 @@ bool WalkEnded() { return Control.WalkOver.load(); }
 void StartSearch(const GoRequest& request) {
   Control.Request = request;
   Control.Side = GamePosition.SideToMove;
-  Control.Start = LimitNow();
-  Control.LastReport = Control.Start;
+  Control.Began = LimitNow();
+  Control.LastReport = Control.Began;
   Control.SavedFnodel = EvaluationVariables.FNODEL;
   Control.Budget = StrengthBudget();
   Control.PonderHitSeen.store(false);
@@ -305,10 +375,19 @@ void StartSearch(const GoRequest& request) {
     // Until ponderhit only the strength limit holds.
     EvaluationVariables.FNODEL = Control.Budget;
   } else {
-    ApplyRequestLimits(Control.Start);
+    ApplyRequestLimits(Control.Began);
+  }
+  // An ending's table takes a second or two to build: not within a move of
+  // a fast clock, nor before a pondering search whose ponderhit may bring one.
+  const TimePlan plan = PlanTime(request, Control.Side, MoveOverheadMs());
+  Control.MayBuildTables = !plan.Limited || plan.HardMs >= TableBuildAllowanceMs;
+  try {
+    Control.Worker = Control.StartWorker(RunSearch);
+  } catch (const std::system_error& error) {
+    SearchOnThisThread(error);
+    return;
   }
   Control.Running = true;
-  Control.Worker = std::thread(RunSearch);
 }
 
 }  // namespace velmar::uci

@@ -1,11 +1,33 @@
 // The search runs on a worker thread so that the main thread can answer
 // `isready`, `stop` and `ponderhit` meanwhile. One search at a time; every
-// search ends in exactly one `bestmove`.
+// search ends in exactly one `bestmove`. Where no thread can be started (a
+// process or memory limit), the search runs on the main thread instead,
+// and the commands sent meanwhile are read after its bestmove.
 #pragma once
+
+#include <cstdint>
+#include <thread>
 
 #include "uci/uci.h"
 
 namespace velmar::uci {
+
+// A search on the main thread cannot be stopped: one whose go sets no time
+// (movetime or a clock) ends within this many milliseconds. That holds
+// `go infinite` and a pondering search without a clock too, whose answer
+// still waits for stop or ponderhit; a pondering one runs under the limits
+// of its go at once, as if the ponderhit had come at its start, so that
+// its answer is due as soon as the ponderhit is read.
+constexpr std::int64_t UnthreadedSearchBoundMs = 5000;
+
+// Back to the start: no answer held, and the word on searches without a
+// thread of their own not yet said. Only while no search runs.
+void ResetSearchThread();
+
+// For tests: the function that starts the worker (nullptr: std::thread's
+// constructor). One that throws std::system_error acts as a machine that
+// refuses threads.
+void SetThreadStarter(std::thread (*start)(void (*body)()));
 
 // Sets up the front-end's limits for the request and starts the worker on
 // the game position.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 
 #include "uci/uci.h"
 
@@ -14,7 +15,7 @@ constexpr std::int64_t MoveTimeMarginMs = 20;
 
 }  // namespace
 
-TimePlan PlanTime(const GoRequest& request, Colour side) {
+TimePlan PlanTime(const GoRequest& request, Colour side, std::int64_t overheadMs) {
   TimePlan plan;
   if (request.MoveTime >= 0) {
     const std::int64_t margin = std::min(MoveTimeMarginMs, request.MoveTime / 10);
@@ -28,10 +29,11 @@ TimePlan PlanTime(const GoRequest& request, Colour side) {
   const std::int64_t increment = std::max<std::int64_t>(0, request.Increment[side]);
   const std::int64_t movesToGo = request.MovesToGo > 0 ? request.MovesToGo : DefaultMovesToGo;
   // Nothing ever overflows: the clock values are at most a few days in ms
-  // (they are clamped when read).
-  const std::int64_t wanted = left / movesToGo + increment / 2;
+  // (they are clamped when read), and so is the overhead (by its option).
+  const std::int64_t overhead = std::max<std::int64_t>(0, overheadMs);
+  const std::int64_t wanted = left / movesToGo + increment / 2 - overhead;
   const std::int64_t reserve = std::min(ClockReserveMs, left / 4);
-  const std::int64_t ceiling = std::max<std::int64_t>(1, left - reserve);
+  const std::int64_t ceiling = std::max<std::int64_t>(1, left - reserve - overhead);
   plan.Limited = true;
   plan.HardMs = std::clamp<std::int64_t>(wanted, 1, ceiling);
   // An iteration takes several times as long as the one before: one that

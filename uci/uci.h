@@ -41,8 +41,10 @@ struct TimePlan {
 
 // The time rule: movetime as given (less a small margin); on a clock, the
 // time left over the moves to go (30 when not given) plus half the
-// increment, never more than the time left less a reserve.
-TimePlan PlanTime(const GoRequest& request, Colour side);
+// increment, never more than the time left less a reserve, and on a clock
+// `overheadMs` less (the Move Overhead option: the delay between the
+// bestmove and the interface's clock, which the search must leave over).
+TimePlan PlanTime(const GoRequest& request, Colour side, std::int64_t overheadMs);
 
 // A search value (pawn = 64, from the side to move) on the UCI scale:
 // "cp <centipawns>" or "mate <moves>" (negative when the side to move is mated).

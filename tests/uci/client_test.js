@@ -2,6 +2,10 @@
 // move it plays with chess.js, an independent move generator.
 //
 //   node client_test.js /path/to/velmar-uci
+//   node client_test.js /path/to/velmar-uci --stockfish /usr/games/stockfish
+//
+// The second form runs only the tests that play against stockfish as the
+// defender; the first runs all the others.
 'use strict'
 
 const assert = require('assert/strict')
@@ -10,8 +14,9 @@ const { Chess } = require('chess.js')
 const { spawn } = require('child_process')
 
 const enginePath = process.argv[2]
-if (!enginePath) {
-  console.error('usage: node client_test.js /path/to/velmar-uci')
+const stockfishPath = process.argv[3] === '--stockfish' ? process.argv[4] : null
+if (!enginePath || (process.argv.length > 3 && !stockfishPath)) {
+  console.error('usage: node client_test.js /path/to/velmar-uci [--stockfish PATH]')
   process.exit(2)
 }
 
@@ -89,12 +94,17 @@ async function untilThenQuiet(engine, until) {
 
 const tests = []
 function test(name, body) {
-  tests.push({ name, body })
+  if (!stockfishPath) tests.push({ name, body })
+}
+// A test with stockfish as the defender (the --stockfish form).
+function stockfishTest(name, body) {
+  if (stockfishPath) tests.push({ name, body })
 }
 
-test('uci handshake: id, the 27 variables, Ponder and the strength options', async engine => {
+test('uci handshake: id, the 27 variables, Ponder, Move Overhead and the strength options', async engine => {
   assert.equal(engine.id.name, 'Velmar 0.5')
-  assert.equal(engine.options.size, 30)
+  assert.equal(engine.options.size, 31)
+  assert.deepEqual(engine.options.get('Move Overhead'), { type: 'spin', default: 20, min: 0, max: 5000 })
   assert.deepEqual(engine.options.get('Ponder'), { type: 'check', default: false })
   assert.deepEqual(engine.options.get('UCI_LimitStrength'), { type: 'check', default: false })
   const elo = engine.options.get('UCI_Elo')
@@ -218,9 +228,12 @@ test('setoption changes the search; bad values are refused', async engine => {
     `info string UCI_Elo 800 is below the measured range ${elo.min} to ${elo.max}; taken as ${elo.min}`,
     `info string UCI_Elo 2500 is above the measured range ${elo.min} to ${elo.max}; taken as ${elo.max}`,
     'readyok'])
-  // A name with blanks is echoed whole.
-  lines = await converse(engine, ['setoption name Move Overhead value 10'])
-  assert.deepEqual(lines, ['info string no such option: Move Overhead', 'readyok'])
+  // A name with blanks is echoed whole; Move Overhead beyond its range is
+  // taken as its nearest end.
+  lines = await converse(engine, ['setoption name Clear   Hash', 'setoption name Move Overhead value 10',
+    'setoption name Move Overhead value 9000'])
+  assert.deepEqual(lines, ['info string no such option: Clear Hash',
+    'info string Move Overhead 9000 is outside 0 to 5000; taken as 5000', 'readyok'])
 })
 
 test('malformed limits: every go is answered by exactly one bestmove', async engine => {
@@ -523,6 +536,89 @@ test('won endings mate long before the fifty-move rule would force progress', as
     { fen: '8/8/8/8/8/1k6/p7/R3K2Q w - - 0 1', maxPlies: 30, maxClock: 39 },
     { fen: '8/8/8/8/8/1k6/p7/R3K2Q w - - 0 1', defend: centralKing, maxPlies: 30, maxClock: 39 },
   ])
+})
+
+// Random positions of king, bishop and knight against a lone king, the side
+// with the pieces to move: the same ones on every run (a fixed seed), both
+// colours with both pieces and both bishops. No piece stands next to the
+// lone king (it could take one that is not guarded) and the lone king is
+// not in check.
+function bishopKnightPositions(count, seed) {
+  let state = seed
+  const random = n => {
+    state = (state * 1103515245 + 12345) % 2147483648
+    return Math.floor(state / 2147483648 * n)
+  }
+  const name = s => 'abcdefgh'[s % 8] + (1 + Math.floor(s / 8))
+  const near = (a, b) => Math.max(Math.abs(a % 8 - b % 8), Math.abs(Math.floor(a / 8) - Math.floor(b / 8))) <= 1
+  const fens = []
+  while (fens.length < count) {
+    const [king, bishop, knight, lone] = [random(64), random(64), random(64), random(64)]
+    if (new Set([king, bishop, knight, lone]).size < 4 || near(king, lone) || near(bishop, lone) ||
+      near(knight, lone)) continue
+    const strong = fens.length % 2 === 0 ? 'w' : 'b'
+    const weak = strong === 'w' ? 'b' : 'w'
+    const game = new Chess()
+    game.clear()
+    game.put({ type: 'k', color: strong }, name(king))
+    game.put({ type: 'b', color: strong }, name(bishop))
+    game.put({ type: 'n', color: strong }, name(knight))
+    game.put({ type: 'k', color: weak }, name(lone))
+    const board = game.fen().split(' ')[0]
+    if (new Chess(`${board} ${weak} - - 0 1`).inCheck()) continue
+    fens.push(`${board} ${strong} - - 0 1`)
+  }
+  return fens
+}
+
+// Corners of the bishop's colour: a1 and h8 for a dark-squared bishop.
+function bishopCorners(game, colour) {
+  const bishop = game.board().flat().find(p => p && p.type === 'b' && p.color === colour).square
+  const dark = (bishop.charCodeAt(0) - 97 + Number(bishop[1]) - 1) % 2 === 0
+  return dark ? ['a1', 'h8'] : ['a8', 'h1']
+}
+
+stockfishTest('king, bishop and knight mate a lone king that stockfish defends, 19 of 20 at least', async engine => {
+  const defender = new Engine(stockfishPath)
+  await defender.init()
+  await defender.isready()
+  const failures = []
+  let mates = 0
+  try {
+    for (const fen of bishopKnightPositions(20, 2027)) {
+      await engine.ucinewgame()
+      await defender.ucinewgame()
+      const game = new Chess(fen)
+      const attacker = game.turn()
+      const corners = bishopCorners(game, attacker)
+      const moves = []
+      while (!game.isGameOver()) {
+        const velmarToMove = game.turn() === attacker
+        const player = velmarToMove ? engine : defender
+        await player.position(fen, moves)
+        const { bestmove } = await player.go(velmarToMove ? {} : { nodes: 50000 })
+        if (velmarToMove) {
+          playChecked(game, bestmove)
+        } else {
+          game.move({ from: bestmove.slice(0, 2), to: bestmove.slice(2, 4), promotion: bestmove[4] })
+        }
+        moves.push(bestmove)
+      }
+      const lone = game.board().flat().find(p => p && p.type === 'k' && p.color !== attacker)
+      const corner = corners.find(c => Math.max(Math.abs(c.charCodeAt(0) - lone.square.charCodeAt(0)),
+        Math.abs(Number(c[1]) - Number(lone.square[1]))) <= 1)
+      if (game.isCheckmate() && game.turn() !== attacker && corner) {
+        mates++
+      } else {
+        failures.push(`${fen}: ${outcome(game)} after ${moves.length} plies, the lone king on ${lone.square}: ` +
+          moves.join(' '))
+      }
+    }
+  } finally {
+    await defender.quit()
+  }
+  assert.ok(mates >= 19, `${mates} of 20 mated in a corner of the bishop's colour:\n${failures.join('\n')}`)
+  if (failures.length > 0) console.log(`     not mated:\n     ${failures.join('\n     ')}`)
 })
 
 async function main() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "core/position.h"
 #include "search/draws.h"
 #include "uci/basic_mates.h"
+#include "uci/bishop_knight_table.h"
 #include "uci/evaluation.h"
 #include "uci/position.h"
 #include "uci/uci.h"
@@ -133,6 +135,99 @@ TEST(UciBasicMates, TermDrivesTheLoneKingAndBringsTheOtherNear) {
   EXPECT_GT(termOf("4k3/8/4K3/8/8/8/8/3Q4 w - - 0 1"), termOf("4k3/8/8/8/8/8/8/3QK3 w - - 0 1"));
   // With bishop and knight, the corner of the bishop's colour.
   EXPECT_GT(termOf("7k/8/8/8/8/8/8/2B1KN2 w - - 0 1"), termOf("k7/8/8/8/8/8/8/2B1KN2 w - - 0 1"));
+}
+
+// Squares by name, for the table.
+Square At(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
+
+// The table of king, bishop and knight against a king, at positions whose
+// value can be seen on the board: mated, stalemated, mate in one, a piece
+// the lone king takes; the same with the bishop on the other colour
+// (mirrored files) and with the colours swapped (the same squares).
+TEST(UciBasicMates, BishopKnightTableKnowsTheMatesAndTheDraws) {
+  ASSERT_TRUE(BuildBishopKnightTable());
+  struct Case {
+    const char *king, *bishop, *knight, *lone;
+    bool strongToMove;
+    bool won;
+    int plies;
+  };
+  const Case cases[] = {
+      // Ka8 mated by Bc6 (Kb6 and Nd7 take the other squares), and in the
+      // mirror, Kh8 by Bf6 with a dark bishop.
+      {"b6", "c6", "d7", "a8", false, true, 0},
+      {"g6", "f6", "e7", "h8", false, true, 0},
+      // With the bishop on g8 instead, the lone king has no move: stalemate;
+      // the other side to move mates in one (Bd5).
+      {"b6", "g8", "d7", "a8", false, false, 0},
+      {"b6", "g8", "d7", "a8", true, true, 1},
+      // The knight next to the lone king, unguarded: it is taken, a draw.
+      {"a1", "h1", "e5", "d4", false, false, 0},
+      // Guarded by the king it is not, and the lone king is lost.
+      {"e3", "h1", "e4", "d5", false, true, -1},
+  };
+  for (const Case& c : cases) {
+    const std::optional<BishopKnightResult> result =
+        ProbeBishopKnight(At(c.king), At(c.bishop), At(c.knight), At(c.lone), c.strongToMove);
+    ASSERT_TRUE(result.has_value()) << c.king << c.bishop << c.knight << c.lone;
+    EXPECT_EQ(result->Won, c.won) << c.king << c.bishop << c.knight << c.lone;
+    if (!c.won) continue;
+    if (c.plies >= 0) {
+      EXPECT_EQ(result->Plies, c.plies) << c.king << c.bishop << c.knight << c.lone;
+    }
+    // A lost king to move is mated after an even number of plies.
+    EXPECT_EQ(result->Plies % 2, c.strongToMove ? 1 : 0) << c.king << c.bishop << c.knight << c.lone;
+  }
+  // No position a game can have: two men on one square, kings side by
+  // side, the lone king in check with the other side to move.
+  EXPECT_FALSE(ProbeBishopKnight(At("a1"), At("a1"), At("c3"), At("h8"), true));
+  EXPECT_FALSE(ProbeBishopKnight(At("a1"), At("c1"), At("c3"), At("b2"), false));
+  EXPECT_FALSE(ProbeBishopKnight(At("b6"), At("c6"), At("d7"), At("a8"), true));
+}
+
+// The table is built before the first search from such a position, but
+// not within a move of a fast clock (nor for a ponder on one), and never
+// for other positions.
+TEST(UciBasicMates, BishopKnightTableIsBuiltWhenThereIsTime) {
+  if (BishopKnightTableBuilt()) GTEST_SKIP() << "built by an earlier test in this process";
+  // The lines one after the other, then quit, which ends the search (the
+  // table, once begun, is built first).
+  const auto run = [](std::initializer_list<std::string> lines) {
+    std::string output;
+    UseMemoryIo("", &output);
+    InitUci();
+    for (const std::string& line : lines) HandleLine(line);
+    HandleLine("quit");
+    RestoreStandardIo();
+    return output;
+  };
+  const std::string position = "position fen 8/8/8/4k3/8/8/8/2B1KN2 w - - 0 1";
+  run({position, "go wtime 1000 btime 1000"});
+  run({position, "go ponder wtime 1000 btime 1000", "ponderhit"});
+  run({position, "go movetime 100"});
+  run({"position fen 8/8/8/4k3/8/8/8/2Q1KN2 w - - 0 1", "go depth 2"});
+  EXPECT_FALSE(BishopKnightTableBuilt());
+  const std::string out = run({position, "go depth 2"});
+  EXPECT_TRUE(BishopKnightTableBuilt());
+  EXPECT_NE(out.find("bestmove "), std::string::npos) << out;
+}
+
+// The longest mate from any position with the pieces' side to move: 33
+// moves, 65 plies, the known length of this ending's longest mate.
+TEST(UciBasicMates, BishopKnightTableLongestMateIsThirtyThreeMoves) {
+  ASSERT_TRUE(BuildBishopKnightTable());
+  int longest = 0;
+  for (Square k = 0; k < 64; ++k) {
+    for (Square b = 0; b < 64; ++b) {
+      for (Square n = 0; n < 64; ++n) {
+        for (Square l = 0; l < 64; ++l) {
+          const std::optional<BishopKnightResult> result = ProbeBishopKnight(k, b, n, l, true);
+          if (result && result->Won) longest = std::max(longest, result->Plies);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(longest, 65);
 }
 
 TEST(UciBasicMates, PawnsAdvanceWithTheKingBesideTheLeadingOne) {

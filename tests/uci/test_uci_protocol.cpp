@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -140,6 +141,7 @@ TEST(UciTime, PlanFromMoveTimeAndClock) {
     const char* name;
     GoRequest request;
     Colour side;
+    std::int64_t overhead;
     bool limited;
     std::int64_t hard, soft;
   };
@@ -159,18 +161,30 @@ TEST(UciTime, PlanFromMoveTimeAndClock) {
   flagged.Time[White] = 0;
   GoRequest both = clock;
   both.MoveTime = 300;
+  GoRequest bullet;
+  bullet.Time[White] = 300;
+  bullet.Increment[White] = 5;
   const Case cases[] = {
-      {"no limit", none, White, false, 0, 0},
-      {"movetime less its margin", moveTime, White, true, 980, 980},
-      {"short movetime keeps all", shortMoveTime, White, true, 5, 5},
-      {"clock: time/30 + inc/2", clock, White, true, 2500, 1250},
-      {"the other side's clock", clock, Black, true, 33, 16},
-      {"one move to go keeps a reserve", lastMove, White, true, 900, 450},
-      {"no time left: the least", flagged, White, true, 1, 1},
-      {"movetime wins over the clock", both, White, true, 280, 280},
+      {"no limit", none, White, 0, false, 0, 0},
+      {"movetime less its margin", moveTime, White, 0, true, 980, 980},
+      {"short movetime keeps all", shortMoveTime, White, 0, true, 5, 5},
+      {"clock: time/30 + inc/2", clock, White, 0, true, 2500, 1250},
+      {"the other side's clock", clock, Black, 0, true, 33, 16},
+      {"one move to go keeps a reserve", lastMove, White, 0, true, 900, 450},
+      {"no time left: the least", flagged, White, 0, true, 1, 1},
+      {"movetime wins over the clock", both, White, 0, true, 280, 280},
+      // The overhead comes off every move of the clock plan, and off the
+      // ceiling; movetime keeps its own margin.
+      {"overhead off time/30 + inc/2", clock, White, 30, true, 2470, 1235},
+      {"overhead off a short plan", clock, Black, 30, true, 3, 1},
+      {"overhead beyond the plan: the least", clock, Black, 100, true, 1, 1},
+      {"overhead off the ceiling", lastMove, White, 30, true, 870, 435},
+      {"overhead at 0.3 s + 5 ms", bullet, White, 5, true, 7, 3},
+      {"overhead and movetime", moveTime, White, 30, true, 980, 980},
+      {"the largest overhead on a long clock", clock, White, 5000, true, 1, 1},
   };
   for (const Case& c : cases) {
-    const TimePlan plan = PlanTime(c.request, c.side);
+    const TimePlan plan = PlanTime(c.request, c.side, c.overhead);
     EXPECT_EQ(plan.Limited, c.limited) << c.name;
     if (!c.limited) continue;
     EXPECT_EQ(plan.HardMs, c.hard) << c.name;
@@ -280,12 +294,16 @@ TEST(UciSession, EveryGoIsAnsweredByOneBestMove) {
 TEST(UciSession, HandshakeListsTheOptions) {
   const std::string out = Session("uci\nisready\n");
   EXPECT_EQ(out.rfind("id name Velmar 0.5\n", 0), 0u);
-  EXPECT_EQ(CountOf(out, "\noption name "), 30);
+  EXPECT_EQ(CountOf(out, "\noption name "), 31);
   EXPECT_NE(out.find("\noption name FKPSHD type spin default 10 min -1000 max 1000\n"), std::string::npos);
   EXPECT_NE(out.find("\noption name FNODEL type spin default 25000 min 1 max 2147483647\n"), std::string::npos);
   EXPECT_NE(out.find("\noption name WINDOW type spin default 30 min 1 max 10000\n"), std::string::npos);
   EXPECT_NE(out.find("\noption name Ponder type check default false\n"), std::string::npos);
   EXPECT_NE(out.find("\noption name UCI_LimitStrength type check default false\n"), std::string::npos);
+  EXPECT_NE(out.find("\noption name Move Overhead type spin default " + std::to_string(DefaultMoveOverheadMs) +
+                     " min 0 max 5000\n"),
+            std::string::npos)
+      << out;
   const std::string elo = "\noption name UCI_Elo type spin default " + std::to_string(DefaultElo) + " min " +
                           std::to_string(MinCalibratedElo) + " max " + std::to_string(MaxCalibratedElo) + "\n";
   EXPECT_NE(out.find(elo), std::string::npos) << out;
@@ -546,6 +564,134 @@ TEST_F(UciClockTest, LongSearchReportsAtLeastOnceASecond) {
   EXPECT_EQ(CountOf(out, "bestmove "), 1) << out;
 }
 
+// On the clock the search is cut at the plan's hard limit, which the Move
+// Overhead shortens: 300 s left over 30 moves is 10 s, less the overhead.
+TEST_F(UciClockTest, MoveOverheadComesOffTheClockPlan) {
+  const std::string position = "position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8\n";
+  for (const std::int64_t overhead : {0, 1500, 3000}) {
+    ticksRead.store(0);
+    const std::string out = Session("debug on\nsetoption name Move Overhead value " + std::to_string(overhead) +
+                                    "\n" + position + "go wtime 300000 btime 300000\n");
+    const std::string cut = "info string iteration ";
+    const std::size_t at = out.find(cut);
+    ASSERT_NE(at, std::string::npos) << overhead << "\n" << out;
+    const std::size_t after = out.find(" cut short after ", at);
+    ASSERT_NE(after, std::string::npos) << out;
+    const std::int64_t ms = std::stoll(out.substr(after + 17));
+    // The walk reads the clock every few hundred nodes: it stops at the first
+    // reading past the limit, and the report reads it once more.
+    EXPECT_GE(ms, 10000 - overhead) << out;
+    EXPECT_LE(ms, 10000 - overhead + 3 * TickMs) << out;
+    for (const std::string& line : IterationLines(out)) EXPECT_LE(std::stoll(Field(line, "time")), 10000 - overhead);
+    EXPECT_TRUE(StartsWith(LastLine(out), "bestmove ")) << out;
+  }
+}
+
+// A machine that refuses every thread, as at a process or memory limit.
+std::thread RefuseThread(void (*)()) {
+  throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+}
+
+class UciNoThreadTest : public UciClockTest {
+ protected:
+  void SetUp() override {
+    UciClockTest::SetUp();
+    SetThreadStarter(RefuseThread);
+  }
+  void TearDown() override {
+    SetThreadStarter(nullptr);
+    UciClockTest::TearDown();
+  }
+};
+
+// Each line is carried out on the reading thread before the next is read:
+// a go that ends by itself has answered when its line is done, one that
+// waits for stop or ponderhit answers at that line, and isready is
+// answered in between. The missing thread is told once.
+TEST_F(UciNoThreadTest, EveryGoIsAnsweredOnTheReadingThread) {
+  struct Step {
+    const char* line;
+    int answers;  // bestmove lines that this line brings
+    bool ready;   // and a readyok after them
+  };
+  const Step steps[] = {
+      {"position startpos moves e2e4", 0, false},
+      {"go depth 3", 1, false},
+      {"isready", 0, true},
+      {"go infinite depth 2", 0, false},
+      {"isready", 0, true},
+      {"stop", 1, false},
+      {"go ponder wtime 300000 btime 300000", 0, false},
+      {"isready", 0, true},
+      {"ponderhit", 1, false},
+      {"go ponder depth 2", 0, false},
+      {"stop", 1, false},
+      // A go that waits is answered before the next command that needs the
+      // position, as with a thread.
+      {"go infinite depth 1", 0, false},
+      {"position startpos", 1, false},
+      {"go nodes 500", 1, false},
+      {"position fen 8/8/8/8/8/8/8/8 w - - 0 1", 0, false},
+      {"go ponder", 0, false},
+      {"ponderhit", 1, false},
+      {"position startpos", 0, false},
+      {"go infinite", 0, false},
+      {"quit", 1, false},
+  };
+  std::string out;
+  UseMemoryIo("", &out);
+  InitUci();
+  for (const Step& step : steps) {
+    const std::size_t before = out.size();
+    HandleLine(step.line);
+    const std::string added = out.substr(before);
+    EXPECT_EQ(CountOf(added, "bestmove "), step.answers) << step.line << "\n" << added;
+    EXPECT_EQ(added.find("readyok\n") != std::string::npos, step.ready) << step.line << "\n" << added;
+    if (step.answers > 0) {
+      EXPECT_TRUE(StartsWith(LastLine(added), "bestmove ")) << step.line << "\n" << added;
+    }
+  }
+  RestoreStandardIo();
+  EXPECT_EQ(CountOf(out, "info string no thread could be started for the search ("), 1) << out;
+  EXPECT_TRUE(StartsWith(out, "info string no thread could be started")) << out;
+  EXPECT_NE(out.find("info string no position to search"), std::string::npos) << out;
+}
+
+// Without a thread nothing can stop a search: one without a time limit of
+// its own ends at the bound, a pondering one on a clock at its plan's limit
+// (300 s over 30 moves, less the default overhead), as if the ponderhit
+// had come at once; movetime is kept as given.
+TEST_F(UciNoThreadTest, SearchesEndByThemselves) {
+  const std::string position = "position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8\n";
+  struct Case {
+    const char* go;
+    const char* end;  // the line that brings the answer; "" for none
+    std::int64_t limit;
+  };
+  const Case cases[] = {
+      {"go infinite", "stop", UnthreadedSearchBoundMs},
+      {"go depth 30", "", UnthreadedSearchBoundMs},
+      {"go ponder depth 30", "ponderhit", UnthreadedSearchBoundMs},
+      {"go ponder wtime 300000 btime 300000", "ponderhit", 10000 - DefaultMoveOverheadMs},
+      {"go movetime 7000", "", 7000 - 20},
+  };
+  for (const Case& c : cases) {
+    ticksRead.store(0);
+    const std::string head = "debug on\n" + position + c.go + "\n";
+    const std::string out = Session(head + "isready\n" + c.end + (*c.end ? "\n" : ""));
+    const std::size_t at = out.find(" cut short after ");
+    ASSERT_NE(at, std::string::npos) << c.go << "\n" << out;
+    const std::int64_t ms = std::stoll(out.substr(at + 17));
+    EXPECT_GE(ms, c.limit) << c.go << "\n" << out;
+    EXPECT_LE(ms, c.limit + 3 * TickMs) << c.go << "\n" << out;
+    // The answer waits for its line, after the isready read meanwhile.
+    const std::size_t ready = out.find("readyok\n");
+    ASSERT_NE(ready, std::string::npos) << out;
+    EXPECT_EQ(ready < out.find("bestmove "), *c.end != 0) << c.go << "\n" << out;
+    EXPECT_EQ(CountOf(out, "bestmove "), 1) << c.go << "\n" << out;
+  }
+}
+
 TEST(UciSession, TheEndOfInputEndsEverySearchAtOnce) {
   // None of these would end for minutes, or at all, by itself.
   for (const char* go : {"go depth 16", "go nodes 2147483647", "go wtime 99999999999 btime 99999999999 movestogo 1",
@@ -724,6 +870,32 @@ TEST(UciSession, EloBeyondTheRangeIsTakenAsTheNearestEnd) {
   EXPECT_EQ(StrengthBudget(), NodeBudgetForElo(MaxCalibratedElo));
 }
 
+// Move Overhead beyond its range is its nearest end, with a word on it; a
+// value that is no number leaves it as it was.
+TEST(UciSession, MoveOverheadIsClampedToItsRange) {
+  struct Case {
+    const char* value;
+    std::int64_t taken;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"0", 0, ""},
+      {"250", 250, ""},
+      {"12.7", 12, ""},
+      {"5000", 5000, ""},
+      {"5001", 5000, "info string Move Overhead 5001 is outside 0 to 5000; taken as 5000\n"},
+      {"-20", 0, "info string Move Overhead -20 is outside 0 to 5000; taken as 0\n"},
+      {"99999999999999999999", 5000,
+       "info string Move Overhead 99999999999999999999 is outside 0 to 5000; taken as 5000\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Session(std::string("setoption name Move Overhead value ") + c.value + "\n"), c.answer) << c.value;
+    EXPECT_EQ(MoveOverheadMs(), c.taken) << c.value;
+  }
+  Session("setoption name move overhead value 77\nsetoption name Move Overhead value later\n");
+  EXPECT_EQ(MoveOverheadMs(), 77);
+}
+
 TEST(UciSession, BadCommandsGetInfoStrings) {
   struct Case {
     const char* command;
@@ -732,7 +904,8 @@ TEST(UciSession, BadCommandsGetInfoStrings) {
   const Case cases[] = {
       {"xyzzy", "unknown command: xyzzy"},
       {"setoption name NOSUCH value 1", "no such option: NOSUCH"},
-      {"setoption name Move Overhead value 10", "no such option: Move Overhead"},
+      {"setoption name Move Overhead value soon", "value of Move Overhead must be a number of milliseconds; unchanged"},
+      {"setoption name Move Overhead", "setoption Move Overhead needs: value <number>"},
       {"setoption name Clear   Hash", "no such option: Clear Hash"},
       {"setoption name FWROOK value 1001", "value of FWROOK must be a number from -1000 to 1000; unchanged"},
       {"setoption name FWROOK value two", "value of FWROOK must be"},
