@@ -52,18 +52,34 @@ inline Word SliderSquares() {
 // maps commute, so their order is free, and without the newer bit-manipulation
 // instructions this walk is the cheapest (scan, and clear with x & (x - 1)).
 
+// `lost` with square t added when `attackers` holds none of `own`. Whether a
+// square stays attacked follows no pattern a branch predictor learns (as a
+// branch it missed about six times a move made), so this is a conditional
+// move on x86-64: neither GCC nor clang makes one of the select by itself,
+// and the shift of a set flag takes more instructions.
+[[gnu::always_inline]] inline Word AddIfUnattacked(Word lost, std::uint64_t t, Word attackers, Word own) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  const Word with = lost | (Word{1} << t);
+  asm("test %[attackers], %[own]\n\tcmovz %[with], %[lost]"
+      : [lost] "+r"(lost)
+      : [with] "r"(with), [attackers] "r"(attackers), [own] "r"(own)
+      : "cc");
+  return lost;
+#else
+  return lost | (Word{(attackers & own) == 0} << t);
+#endif
+}
+
 // Removes `attacker` from AttacksTo of every square of `squares`; returns the
 // squares that no piece of colour c (whose squares are `own`) attacks now.
-// Each square comes once, so toggling its bit into `lost` sets it: a single
-// instruction, where the lowest bit of the walk takes three more.
 [[gnu::always_inline]] inline Word WithdrawAttacker(Square attacker, Word squares, Word own) {
   const Word keep = ~Bit(attacker);
   Word lost = 0;
   for (Word walk = squares; walk != 0; walk &= walk - 1) {
-    const unsigned t = static_cast<unsigned>(std::countr_zero(walk));
+    const std::uint64_t t = LowestBitIndex(walk);
     const Word to = Pos.AttacksTo[t].bits & keep;
     Pos.AttacksTo[t].bits = to;
-    if ((to & own) == 0) lost ^= Bit(t);
+    lost = AddIfUnattacked(lost, t, to, own);
   }
   return lost;
 }
@@ -71,7 +87,7 @@ inline Word SliderSquares() {
 [[gnu::always_inline]] inline void AddAttacker(Square attacker, Word squares) {
   const Word bit = Bit(attacker);
   for (Word walk = squares; walk != 0; walk &= walk - 1) {
-    Pos.AttacksTo[static_cast<unsigned>(std::countr_zero(walk))].bits |= bit;
+    Pos.AttacksTo[LowestBitIndex(walk)].bits |= bit;
   }
 }
 
@@ -132,7 +148,7 @@ namespace board_change {
 // square or the edge: the part beyond s is what its attacks lose now.
 [[gnu::always_inline]] inline void BlockRaysOf(Square s, Word attackers) {
   for (Word walk = attackers; walk != 0; walk &= walk - 1) {
-    const unsigned a = static_cast<unsigned>(std::countr_zero(walk));
+    const std::uint64_t a = LowestBitIndex(walk);
     const int d = LineDirectionTo[a][s];
     assert(d >= 0 && "a slider attacks only along its lines");
     const Colour c = PieceColour[Pos.Board[a]];
@@ -147,7 +163,7 @@ namespace board_change {
 [[gnu::always_inline]] inline void ExtendRaysOf(Square s, Word attackers) {
   const Word occupied = ~Pos.PieceSquares[Empty].bits;
   for (Word walk = attackers; walk != 0; walk &= walk - 1) {
-    const unsigned a = static_cast<unsigned>(std::countr_zero(walk));
+    const std::uint64_t a = LowestBitIndex(walk);
     const int d = LineDirectionTo[a][s];
     assert(d >= 0 && "a slider attacks only along its lines");
     const Word ray = RayUpToBlocker(d, s, occupied);
