@@ -101,24 +101,24 @@ inline Word SliderSquares() {
   Pos.Board[s] = p;
 }
 
+namespace board_change {
+
+// The squares piece p on s attacks, the board occupied as in `occupied`.
+[[gnu::always_inline]] inline Word PieceAttacks(Piece p, Square s, Word occupied) {
+  // Pawns, knights and kings attack a fixed pattern whatever stands around.
+  if (!IsSlider[p]) return LeaperAttacks[p][s].bits;
+  const int type = PieceType[p];
+  if (type == Rook) return RookRays(s, occupied);
+  if (type == Bishop) return BishopRays(s, occupied);
+  return RookRays(s, occupied) | BishopRays(s, occupied);
+}
+
+}  // namespace board_change
+
 [[gnu::always_inline]] inline void AddAttacks(Square s) {
   using namespace board_change;
   const Piece p = Pos.Board[s];
-  Word attacks;
-  if (!IsSlider[p]) {
-    // Pawns, knights and kings attack a fixed pattern whatever stands around.
-    attacks = LeaperAttacks[p][s].bits;
-  } else {
-    const Word occupied = ~Pos.PieceSquares[Empty].bits;
-    const int type = PieceType[p];
-    if (type == Rook) {
-      attacks = RookRays(s, occupied);
-    } else if (type == Bishop) {
-      attacks = BishopRays(s, occupied);
-    } else {
-      attacks = RookRays(s, occupied) | BishopRays(s, occupied);
-    }
-  }
+  const Word attacks = PieceAttacks(p, s, ~Pos.PieceSquares[Empty].bits);
   const Word from = Pos.AttacksFrom[s].bits | attacks;
   Pos.AttacksFrom[s].bits = from;
   Pos.AttackedBy[PieceColour[p]].bits |= from;
@@ -140,6 +140,43 @@ inline Word SliderSquares() {
   Pos.PieceSquares[Empty].Add(s);
   Pos.Board[s] = Empty;
 }
+
+namespace board_change {
+
+// Moves the piece on `from` to `to` in Board and in its piece and colour
+// sets (`swap` holds the two squares); the sets of empty and occupied
+// squares are the caller's, as a capture keeps `to` occupied. Returns the
+// piece.
+[[gnu::always_inline]] inline Piece ShiftPiece(Square from, Square to, Word swap) {
+  const Piece p = Pos.Board[from];
+  Pos.Board[to] = p;
+  Pos.Board[from] = Empty;
+  Pos.PieceSquares[p].bits ^= swap;
+  Pos.ColourSquares[PieceColour[p]].bits ^= swap;
+  return p;
+}
+
+// The attack maps of the piece p that went from `from` to `to` (`swap`
+// holds the two squares), as RemovePiece(from) and AddAttacks(to) leave
+// them, in one go: a square it attacks from both only changes the square of
+// its attacker and stays attacked by its colour, one read and write of its
+// AttacksTo instead of a withdrawal and an addition. Before it, `to`
+// attacks nothing; the occupancy is the one its new attacks see.
+[[gnu::always_inline]] inline void MoveAttacks(Square from, Square to, Piece p, Word swap) {
+  const Colour c = PieceColour[p];
+  const Word before = Pos.AttacksFrom[from].bits;
+  const Word after = PieceAttacks(p, to, ~Pos.PieceSquares[Empty].bits);
+  assert(Pos.AttacksFrom[to].Empty() && "the destination attacks nothing yet");
+  Pos.AttacksFrom[from] = SquareSet();
+  Pos.AttacksFrom[to].bits = after;
+  const Word both = before & after;
+  for (Word walk = both; walk != 0; walk &= walk - 1) Pos.AttacksTo[LowestBitIndex(walk)].bits ^= swap;
+  const Word lost = WithdrawAttacker(from, before ^ both, Pos.ColourSquares[c].bits);
+  AddAttacker(to, after ^ both);
+  Pos.AttackedBy[c].bits = (Pos.AttackedBy[c].bits & ~lost) | after;
+}
+
+}  // namespace board_change
 
 namespace board_change {
 
