@@ -39,8 +39,8 @@ inline void EvaluateNode() {
 // at most MaxPly - p moves), every move legal after the ones before it.
 struct SearchPv {
   MoveRecord Line[MaxPly + 1][MaxPly + 1];
-  int Length[MaxPly + 1];
-  int SelDepth;  // deepest ply entered since the front-end last cleared it
+  int Length[MaxPly + 1] = {};
+  int SelDepth = 0;  // deepest ply entered since the front-end last cleared it
 };
 extern SearchPv Pv;
 
