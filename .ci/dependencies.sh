@@ -14,7 +14,8 @@ list_missing_dependencies() {
   # The UCI client and record tests run npm packages.
   need nodejs command -v node
   need npm command -v npm
-  # The fuzzing runs need clang with its libFuzzer runtime.
+  # The clang build and the fuzzing runs need clang, the fuzzing also its
+  # libFuzzer runtime.
   need clang command -v clang++
   need libclang-rt-dev have_fuzzer_runtime
   # The web page's test: its WebAssembly build, a local server and a real
