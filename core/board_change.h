@@ -54,9 +54,10 @@ inline Word SliderSquares() {
 
 // `lost` with square t added when `attackers` holds none of `own`. Whether a
 // square stays attacked follows no pattern a branch predictor learns (as a
-// branch it missed about six times a move made), so this is a conditional
-// move on x86-64: neither GCC nor clang makes one of the select by itself,
-// and the shift of a set flag takes more instructions.
+// branch it was the most missed of the program, about four times a move
+// made), so this is a conditional move on x86-64: neither GCC nor clang
+// makes one of the select by itself, and the shift of a set flag takes more
+// instructions.
 [[gnu::always_inline]] inline Word AddIfUnattacked(Word lost, std::uint64_t t, Word attackers, Word own) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
   const Word with = lost | (Word{1} << t);
@@ -175,10 +176,6 @@ namespace board_change {
   AddAttacker(to, after ^ both);
   Pos.AttackedBy[c].bits = (Pos.AttackedBy[c].bits & ~lost) | after;
 }
-
-}  // namespace board_change
-
-namespace board_change {
 
 // BlockRays for the given sliders among the attackers of s (below). Before s
 // was occupied, each one's ray ran on through s up to the next occupied

@@ -83,8 +83,10 @@ struct SquareSet {
 // order is free. On x86-64 it is one 64-bit count of trailing zeros: GCC
 // adds a zero-extension before the result indexes a table, and for generic
 // tuning a cleared register before each scan, three instructions where one
-// does. The encoding of tzcnt runs as bsf on processors that predate it,
-// with the same result for a non-zero word.
+// does. The cleared register guards some older processors against waiting
+// for the scan's previous result, which in a walk is ready before the word
+// it scans. The encoding of tzcnt runs as bsf on processors that predate
+// it, with the same result for a non-zero word.
 [[gnu::always_inline]] inline std::uint64_t LowestBitIndex(std::uint64_t word) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
   std::uint64_t index;
