@@ -10,16 +10,17 @@
 namespace velmar {
 namespace {
 
-// A piece moves to an empty square: the plain move, and also its take-back,
-// the same move the other way. The primitives' call pattern (PutPiece(to),
-// BlockRays(to), RemovePiece(from), ExtendRays(from), AddAttacks(to)) with
-// shortcuts that leave every map as the pattern leaves it. The square sets
-// change first, by both squares at once. The moving piece's own ray through
-// its new square is not shortened: its attacks from the old square are
-// taken away afterwards, and whether a square stays attacked by its colour
-// comes out the same either way. The sliders are found once: neither of
-// the moving piece's squares is among them and an attacker of the other.
-// And the moving piece's attacks go with it in one step (MoveAttacks).
+// A piece moves to an empty square: the plain move, and its take-back too,
+// which is the same move the other way. This is the primitives' call pattern
+// (PutPiece(to), BlockRays(to), RemovePiece(from), ExtendRays(from),
+// AddAttacks(to)) with shortcuts that leave every map as the pattern does:
+// - the square sets change first, by both squares at once;
+// - the sliders are found once, after that: the moving piece is then on To,
+//   which attacks nothing yet, so it is among the attackers of neither
+//   square, and its own ray through To is not shortened (its attacks from
+//   From go right after, and whether a square stays attacked by its colour
+//   comes out the same either way);
+// - its attacks go with it in one step (MoveAttacks).
 [[gnu::noinline]] void PlainMove(Square from, Square to) {
   using namespace board_change;
   const Word swap = Bit(from) | Bit(to);
