@@ -20,7 +20,8 @@ list_missing_dependencies() {
   # Ctrl-C, the frame on a terminal and a closed pipe are tested through
   # Python (without it CMake leaves those tests out).
   need python3 command -v python3
-  # The fuzzing runs need clang with its libFuzzer runtime.
+  # The clang build and the fuzzing runs need clang, the fuzzing also its
+  # libFuzzer runtime.
   need clang command -v clang++
   need libclang-rt-dev have_fuzzer_runtime
   # The web page's test: its WebAssembly build and a real browser (the

@@ -52,18 +52,35 @@ inline Word SliderSquares() {
 // maps commute, so their order is free, and without the newer bit-manipulation
 // instructions this walk is the cheapest (scan, and clear with x & (x - 1)).
 
+// `lost` with square t added when `attackers` holds none of `own`. Whether a
+// square stays attacked follows no pattern a branch predictor learns (as a
+// branch it was the most missed of the program, about four times a move
+// made), so this is a conditional move on x86-64: neither GCC nor clang
+// makes one of the select by itself, and the shift of a set flag takes more
+// instructions.
+[[gnu::always_inline]] inline Word AddIfUnattacked(Word lost, std::uint64_t t, Word attackers, Word own) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  const Word with = lost | (Word{1} << t);
+  asm("test %[attackers], %[own]\n\tcmovz %[with], %[lost]"
+      : [lost] "+r"(lost)
+      : [with] "r"(with), [attackers] "r"(attackers), [own] "r"(own)
+      : "cc");
+  return lost;
+#else
+  return lost | (Word{(attackers & own) == 0} << t);
+#endif
+}
+
 // Removes `attacker` from AttacksTo of every square of `squares`; returns the
 // squares that no piece of colour c (whose squares are `own`) attacks now.
-// Each square comes once, so toggling its bit into `lost` sets it: a single
-// instruction, where the lowest bit of the walk takes three more.
 [[gnu::always_inline]] inline Word WithdrawAttacker(Square attacker, Word squares, Word own) {
   const Word keep = ~Bit(attacker);
   Word lost = 0;
   for (Word walk = squares; walk != 0; walk &= walk - 1) {
-    const unsigned t = static_cast<unsigned>(std::countr_zero(walk));
+    const std::uint64_t t = LowestBitIndex(walk);
     const Word to = Pos.AttacksTo[t].bits & keep;
     Pos.AttacksTo[t].bits = to;
-    if ((to & own) == 0) lost ^= Bit(t);
+    lost = AddIfUnattacked(lost, t, to, own);
   }
   return lost;
 }
@@ -71,7 +88,7 @@ inline Word SliderSquares() {
 [[gnu::always_inline]] inline void AddAttacker(Square attacker, Word squares) {
   const Word bit = Bit(attacker);
   for (Word walk = squares; walk != 0; walk &= walk - 1) {
-    Pos.AttacksTo[static_cast<unsigned>(std::countr_zero(walk))].bits |= bit;
+    Pos.AttacksTo[LowestBitIndex(walk)].bits |= bit;
   }
 }
 
@@ -85,24 +102,24 @@ inline Word SliderSquares() {
   Pos.Board[s] = p;
 }
 
+namespace board_change {
+
+// The squares piece p on s attacks, the board occupied as in `occupied`.
+[[gnu::always_inline]] inline Word PieceAttacks(Piece p, Square s, Word occupied) {
+  // Pawns, knights and kings attack a fixed pattern whatever stands around.
+  if (!IsSlider[p]) return LeaperAttacks[p][s].bits;
+  const int type = PieceType[p];
+  if (type == Rook) return RookRays(s, occupied);
+  if (type == Bishop) return BishopRays(s, occupied);
+  return RookRays(s, occupied) | BishopRays(s, occupied);
+}
+
+}  // namespace board_change
+
 [[gnu::always_inline]] inline void AddAttacks(Square s) {
   using namespace board_change;
   const Piece p = Pos.Board[s];
-  Word attacks;
-  if (!IsSlider[p]) {
-    // Pawns, knights and kings attack a fixed pattern whatever stands around.
-    attacks = LeaperAttacks[p][s].bits;
-  } else {
-    const Word occupied = ~Pos.PieceSquares[Empty].bits;
-    const int type = PieceType[p];
-    if (type == Rook) {
-      attacks = RookRays(s, occupied);
-    } else if (type == Bishop) {
-      attacks = BishopRays(s, occupied);
-    } else {
-      attacks = RookRays(s, occupied) | BishopRays(s, occupied);
-    }
-  }
+  const Word attacks = PieceAttacks(p, s, ~Pos.PieceSquares[Empty].bits);
   const Word from = Pos.AttacksFrom[s].bits | attacks;
   Pos.AttacksFrom[s].bits = from;
   Pos.AttackedBy[PieceColour[p]].bits |= from;
@@ -127,12 +144,45 @@ inline Word SliderSquares() {
 
 namespace board_change {
 
+// Moves the piece on `from` to `to` in Board and in its piece and colour
+// sets (`swap` holds the two squares); the sets of empty and occupied
+// squares are the caller's, as a capture keeps `to` occupied. Returns the
+// piece.
+[[gnu::always_inline]] inline Piece ShiftPiece(Square from, Square to, Word swap) {
+  const Piece p = Pos.Board[from];
+  Pos.Board[to] = p;
+  Pos.Board[from] = Empty;
+  Pos.PieceSquares[p].bits ^= swap;
+  Pos.ColourSquares[PieceColour[p]].bits ^= swap;
+  return p;
+}
+
+// The attack maps of the piece p that went from `from` to `to` (`swap`
+// holds the two squares), as RemovePiece(from) and AddAttacks(to) leave
+// them, in one go: a square it attacks from both only changes the square of
+// its attacker and stays attacked by its colour, one read and write of its
+// AttacksTo instead of a withdrawal and an addition. Before it, `to`
+// attacks nothing; the occupancy is the one its new attacks see.
+[[gnu::always_inline]] inline void MoveAttacks(Square from, Square to, Piece p, Word swap) {
+  const Colour c = PieceColour[p];
+  const Word before = Pos.AttacksFrom[from].bits;
+  const Word after = PieceAttacks(p, to, ~Pos.PieceSquares[Empty].bits);
+  assert(Pos.AttacksFrom[to].Empty() && "the destination attacks nothing yet");
+  Pos.AttacksFrom[from] = SquareSet();
+  Pos.AttacksFrom[to].bits = after;
+  const Word both = before & after;
+  for (Word walk = both; walk != 0; walk &= walk - 1) Pos.AttacksTo[LowestBitIndex(walk)].bits ^= swap;
+  const Word lost = WithdrawAttacker(from, before ^ both, Pos.ColourSquares[c].bits);
+  AddAttacker(to, after ^ both);
+  Pos.AttackedBy[c].bits = (Pos.AttackedBy[c].bits & ~lost) | after;
+}
+
 // BlockRays for the given sliders among the attackers of s (below). Before s
 // was occupied, each one's ray ran on through s up to the next occupied
 // square or the edge: the part beyond s is what its attacks lose now.
 [[gnu::always_inline]] inline void BlockRaysOf(Square s, Word attackers) {
   for (Word walk = attackers; walk != 0; walk &= walk - 1) {
-    const unsigned a = static_cast<unsigned>(std::countr_zero(walk));
+    const std::uint64_t a = LowestBitIndex(walk);
     const int d = LineDirectionTo[a][s];
     assert(d >= 0 && "a slider attacks only along its lines");
     const Colour c = PieceColour[Pos.Board[a]];
@@ -147,7 +197,7 @@ namespace board_change {
 [[gnu::always_inline]] inline void ExtendRaysOf(Square s, Word attackers) {
   const Word occupied = ~Pos.PieceSquares[Empty].bits;
   for (Word walk = attackers; walk != 0; walk &= walk - 1) {
-    const unsigned a = static_cast<unsigned>(std::countr_zero(walk));
+    const std::uint64_t a = LowestBitIndex(walk);
     const int d = LineDirectionTo[a][s];
     assert(d >= 0 && "a slider attacks only along its lines");
     const Word ray = RayUpToBlocker(d, s, occupied);

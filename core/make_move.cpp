@@ -10,31 +10,27 @@
 namespace velmar {
 namespace {
 
-// The plain move and its take-back follow the primitives' call pattern with
-// two shortcuts that leave every map as the pattern leaves it. The moving
-// piece's own ray through its new square is not shortened: removing the
-// piece from its old square withdraws all its rays right after, and whether
-// a square stays attacked by its colour comes out the same either way. And
-// the sliders are found once: in between, only the moving piece's squares
-// change, and neither is an attacker of the square it leaves.
+// A piece moves to an empty square: the plain move, and its take-back too,
+// which is the same move the other way. This is the primitives' call pattern
+// (PutPiece(to), BlockRays(to), RemovePiece(from), ExtendRays(from),
+// AddAttacks(to)) with shortcuts that leave every map as the pattern does:
+// - the square sets change first, by both squares at once;
+// - the sliders are found once, after that: the moving piece is then on To,
+//   which attacks nothing yet, so it is among the attackers of neither
+//   square, and its own ray through To is not shortened (its attacks from
+//   From go right after, and whether a square stays attacked by its colour
+//   comes out the same either way);
+// - its attacks go with it in one step (MoveAttacks).
 [[gnu::noinline]] void PlainMove(Square from, Square to) {
   using namespace board_change;
-  PutPiece(to, Pos.Board[from]);
+  const Word swap = Bit(from) | Bit(to);
+  const Piece p = ShiftPiece(from, to, swap);
+  Pos.PieceSquares[Empty].bits ^= swap;
+  Plies.PlyOccupied[Pos.Ply].bits ^= swap;
   const Word sliders = SliderSquares();
-  BlockRaysOf(to, Pos.AttacksTo[to].bits & sliders & ~Bit(from));
-  RemovePiece(from);
+  BlockRaysOf(to, Pos.AttacksTo[to].bits & sliders);
   ExtendRaysOf(from, Pos.AttacksTo[from].bits & sliders);
-  AddAttacks(to);
-}
-
-[[gnu::noinline]] void PlainTakeBack(Square from, Square to) {
-  using namespace board_change;
-  PutPiece(from, Pos.Board[to]);
-  const Word sliders = SliderSquares();
-  BlockRaysOf(from, Pos.AttacksTo[from].bits & sliders & ~Bit(to));
-  RemovePiece(to);
-  ExtendRaysOf(to, Pos.AttacksTo[to].bits & sliders);
-  AddAttacks(from);
+  MoveAttacks(from, to, p, swap);
 }
 
 [[gnu::always_inline]] inline void CaptureMaterialStep(Piece q) {
@@ -50,26 +46,41 @@ namespace {
   Pos.MaterialBalance += PieceValue[q];
 }
 
+// The victim's attacks are withdrawn as by RemovePiece(to); the capturer
+// then moves as in the plain move, To staying occupied.
 [[gnu::noinline]] void OrdinaryCapture(Square from, Square to) {
-  CaptureMaterialStep(Pos.Board[to]);
-  RemovePiece(to);
-  PutPiece(to, Pos.Board[from]);
-  RemovePiece(from);
+  using namespace board_change;
+  const Piece victim = Pos.Board[to];
+  CaptureMaterialStep(victim);
+  const Colour c = PieceColour[victim];
+  const Word attacked = Pos.AttacksFrom[to].bits;
+  Pos.AttacksFrom[to] = SquareSet();
+  Pos.AttackedBy[c].bits &= ~WithdrawAttacker(to, attacked, Pos.ColourSquares[c].bits);
+  Pos.PieceSquares[victim].Remove(to);
+  Pos.ColourSquares[c].Remove(to);
+  const Word swap = Bit(from) | Bit(to);
+  const Piece p = ShiftPiece(from, to, swap);
+  Pos.PieceSquares[Empty].Add(from);
+  Plies.PlyOccupied[Pos.Ply].Remove(from);
   ExtendRays(from);
-  AddAttacks(to);
+  MoveAttacks(from, to, p, swap);
 }
 
-// As in the plain take-back, the capturer's own ray through From is not
-// shortened: removing it from To withdraws all its rays right after.
+// The capturer goes back as in the plain take-back, its attacks from From
+// seeing To occupied, as it is again once the captured piece is back.
 [[gnu::noinline]] void TakeBackCapture(Square from, Square to, Piece captured) {
   using namespace board_change;
-  PutPiece(from, Pos.Board[to]);
-  AddAttacks(from);
-  BlockRaysOf(from, Pos.AttacksTo[from].bits & SliderSquares() & ~Bit(to));
-  RemovePiece(to);
-  PutPiece(to, captured);
+  const Word swap = Bit(from) | Bit(to);
+  const Piece p = ShiftPiece(to, from, swap);
+  Pos.PieceSquares[Empty].Remove(from);
+  Plies.PlyOccupied[Pos.Ply].Add(from);
+  BlockRays(from);
+  MoveAttacks(to, from, p, swap);
+  Pos.Board[to] = captured;
+  Pos.PieceSquares[captured].Add(to);
+  Pos.ColourSquares[PieceColour[captured]].Add(to);
   AddAttacks(to);
-  UndoCaptureMaterial(Pos.Board[to]);
+  UndoCaptureMaterial(captured);
 }
 
 // The pawn on From becomes the promoted piece before it moves.
@@ -398,7 +409,7 @@ namespace {
       plain = false;
       break;
   }
-  if (plain) PlainTakeBack(from, to);
+  if (plain) PlainMove(to, from);
   if (enPassantTaken != Empty) UndoCaptureMaterial(enPassantTaken);
 }
 
@@ -407,7 +418,7 @@ namespace {
 void UnmakeMove(MoveRecord move) {
   const std::uint32_t word = MoveWord(move);
   if ((word & kind::Mask) == kind::Plain) {
-    PlainTakeBack(static_cast<Square>(word & 63), static_cast<Square>((word >> 6) & 63));
+    PlainMove(static_cast<Square>((word >> 6) & 63), static_cast<Square>(word & 63));
   } else if ((word & (kind::Mask | move_bits::Special)) == kind::Capture) {
     TakeBackCapture(static_cast<Square>(word & 63), static_cast<Square>((word >> 6) & 63), move.Captured);
   } else {

@@ -11,12 +11,14 @@
 
 namespace velmar {
 
-GameRecord GamePosition;
-MoveRecord LastMove;
-SearchPosition Pos;
-PlyState Plies;
-MoveStack Stack;
-RunLimitSet RunLimits;
+// Every start value is a constant, in the program's image: nothing to write
+// at start-up.
+constinit GameRecord GamePosition;
+constinit MoveRecord LastMove;
+constinit SearchPosition Pos;
+constinit PlyState Plies;
+constinit MoveStack Stack;
+constinit RunLimitSet RunLimits;
 
 void ResetSearchPosition() {
   Pos = SearchPosition{};

@@ -25,19 +25,19 @@ extern MoveRecord LastMove;  // last move played in the game (NullMove in a new 
 // The search position with its incremental attack maps. Everything here
 // agrees with Board outside the board-change routines.
 struct SearchPosition {
-  Piece Board[64];
+  Piece Board[64] = {};
   SquareSet AttacksFrom[64];   // squares the piece on s attacks or defends
   SquareSet AttacksTo[64];     // squares whose pieces attack s
   SquareSet AttackedBy[3];     // union of AttacksFrom per colour; empty for None
   SquareSet PieceSquares[13];  // squares per piece code; [Empty] = empty squares
   SquareSet ColourSquares[3];  // occupied squares per colour; empty for None
-  Colour SideToMove;
-  int Ply;                     // 0..MaxPly below the root
-  int MaterialTotal;           // sum of |PieceValue|
-  int MaterialBalance;         // sum of PieceValue, White minus Black
-  int PawnCount[2];
-  int NodeCount;               // moves made since the rebuild, capped at FNODEL
-  std::uint64_t MovesMadeUncapped;  // moves made, never capped (for benchmarks)
+  Colour SideToMove = White;
+  int Ply = 0;                 // 0..MaxPly below the root
+  int MaterialTotal = 0;       // sum of |PieceValue|
+  int MaterialBalance = 0;     // sum of PieceValue, White minus Black
+  int PawnCount[2] = {};
+  int NodeCount = 0;           // moves made since the rebuild, capped at FNODEL
+  std::uint64_t MovesMadeUncapped = 0;  // moves made, never capped (for benchmarks)
 };
 extern SearchPosition Pos;
 
@@ -51,19 +51,21 @@ struct PlyState {
   SquareSet PlyPawnsToGenerate[MaxPly + 1];    // set afresh, consumed by generation
   SquareSet PlyPiecesToGenerate[MaxPly + 1];   // set afresh, consumed by generation
   SquareSet PlyTargetsToGenerate[MaxPly + 1];  // set afresh, consumed by generation
-  int PlyMaterial[MaxPly + 1];                 // copied forward; White's view
-  int PlyMoveStackBase[MaxPly + 1];            // first move-stack entry of the ply's list
-  int MovesMade[MaxPly + 1];                   // legal moves made from the ply's position
-  int NodeState[MaxPly + 1];                   // the search's stage at the ply
+  int PlyMaterial[MaxPly + 1] = {};            // copied forward; White's view
+  int PlyMoveStackBase[MaxPly + 1] = {};       // first move-stack entry of the ply's list
+  int MovesMade[MaxPly + 1] = {};              // legal moves made from the ply's position
+  int NodeState[MaxPly + 1] = {};              // the search's stage at the ply
 };
 extern PlyState Plies;
 
 // The move stack: two parallel arrays indexed 1..MoveStackSize. Entry 1 is
-// the move that led to the root.
+// the move that led to the root. Its start values are constants, so that
+// the program's image holds them (constinit) instead of the start-up
+// writing 100,001 records.
 struct MoveStack {
   MoveRecord MoveRecords[MoveStackSize + 1];
-  std::int32_t MoveValues[MoveStackSize + 1];
-  int MoveStackTop;  // next free entry
+  std::int32_t MoveValues[MoveStackSize + 1] = {};
+  int MoveStackTop = 0;  // next free entry
 };
 extern MoveStack Stack;
 

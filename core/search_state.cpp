@@ -2,7 +2,7 @@
 
 namespace velmar {
 
-SearchState SearchData;
+constinit SearchState SearchData;
 int MaxPositional = -16383;
 bool EvaluationPrepared = false;
 

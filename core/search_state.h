@@ -11,11 +11,11 @@
 namespace velmar {
 
 struct SearchState {
-  int PlyMove[MaxPly + 2];           // entry of the move that led to the node at each ply
-  int NodeValue[MaxPly + 4];         // [p + 2]: best so far at ply p; [0], [1]: root window
-  int BestMove[MaxPly + 1];          // entry that last improved each ply's node
-  MoveRecord KillerMove[MaxPly + 1];  // last non-capture that improved a node at each ply
-  int IterationDepth;                // full-width depth of the current iteration
+  int PlyMove[MaxPly + 2] = {};           // entry of the move that led to the node at each ply
+  int NodeValue[MaxPly + 4] = {};         // [p + 2]: best so far at ply p; [0], [1]: root window
+  int BestMove[MaxPly + 1] = {};          // entry that last improved each ply's node
+  MoveRecord KillerMove[MaxPly + 1];       // last non-capture that improved a node at each ply
+  int IterationDepth = 0;                 // full-width depth of the current iteration
 };
 extern SearchState SearchData;
 

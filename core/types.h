@@ -79,6 +79,24 @@ struct SquareSet {
   constexpr SquareSet& operator-=(SquareSet b) { bits &= ~b.bits; return *this; }
 };
 
+// The index of the lowest set bit of a non-zero word, for the walks whose
+// order is free. On x86-64 it is one 64-bit count of trailing zeros: GCC
+// adds a zero-extension before the result indexes a table, and for generic
+// tuning a cleared register before each scan, three instructions where one
+// does. The cleared register guards some older processors against waiting
+// for the scan's previous result, which in a walk is ready before the word
+// it scans. The encoding of tzcnt runs as bsf on processors that predate
+// it, with the same result for a non-zero word.
+[[gnu::always_inline]] inline std::uint64_t LowestBitIndex(std::uint64_t word) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  std::uint64_t index;
+  asm("tzcnt %1, %0" : "=r"(index) : "r"(word) : "cc");
+  return index;
+#else
+  return static_cast<unsigned>(std::countr_zero(word));
+#endif
+}
+
 // Removes the highest square of a non-empty set into out and returns true;
 // returns false and leaves the set alone when it is empty.
 constexpr bool TakeHighest(SquareSet& set, Square& out) {

@@ -53,7 +53,7 @@ int PieceMobility(Piece a, Piece b) {
   // cheapest walk.
   int sum = 0;
   for (std::uint64_t walk = (Pos.PieceSquares[a] | Pos.PieceSquares[b]).bits; walk != 0; walk &= walk - 1) {
-    sum += Pos.AttacksFrom[static_cast<unsigned>(std::countr_zero(walk))].Count();
+    sum += Pos.AttacksFrom[LowestBitIndex(walk)].Count();
   }
   return sum;
 }

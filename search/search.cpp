@@ -12,7 +12,7 @@
 
 namespace velmar {
 
-SearchPv Pv;
+constinit SearchPv Pv;
 
 namespace {
 

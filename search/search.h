@@ -54,13 +54,13 @@ constexpr int MaxRootResults = 256;
 // CollectPv needs Limits.Active, under which the walk looks in at every node.
 struct SearchPv {
   MoveRecord Line[MaxPly + 1][MaxPly + 1];
-  int Length[MaxPly + 1];
-  int SelDepth;  // deepest ply entered since the front-end last cleared it
+  int Length[MaxPly + 1] = {};
+  int SelDepth = 0;  // deepest ply entered since the front-end last cleared it
   // The root moves of the current walk, in the order searched; the last one
   // is closed by CloseRootResults once the walk has ended.
-  RootMoveResult Root[MaxRootResults];
-  int RootCount;
-  bool RootOpen;
+  RootMoveResult Root[MaxRootResults] = {};
+  int RootCount = 0;
+  bool RootOpen = false;
 };
 extern SearchPv Pv;
 

@@ -106,6 +106,42 @@ TEST_F(CoreTest, PieceArrivingBlocksAndLeavingExtendsRays) {
   EXPECT_TRUE(SearchPositionConsistent());
 }
 
+// A queen moving along its file keeps some squares (a2, d1), loses others
+// to no one (b1, c3, the king it stood beside) and gains new ones; taken
+// back, everything is as before.
+TEST_F(CoreTest, AMovingPieceTakesItsAttacksAlong) {
+  Load("8/7k/8/8/8/8/8/Q3K3 w - - 0 1");
+  ListRootMoves();
+  const int entry = FindRootMove("a1a4");
+  ASSERT_NE(entry, 0);
+  MakeMove(Stack.MoveRecords[entry]);
+  EXPECT_EQ(Pos.AttacksTo[Sq("a2")], SingleSquare[Sq("a4")]);
+  EXPECT_EQ(Pos.AttacksTo[Sq("d1")], SingleSquare[Sq("a4")] | SingleSquare[Sq("e1")]);
+  for (const char* s : {"a2", "a8", "d1", "d4", "h4", "e8"}) EXPECT_TRUE(Pos.AttackedBy[White].Contains(Sq(s))) << s;
+  for (const char* s : {"b1", "c1", "b2", "c3", "h8", "e1"}) EXPECT_FALSE(Pos.AttackedBy[White].Contains(Sq(s))) << s;
+  EXPECT_TRUE(SearchPositionConsistent());
+  UnmakeMove(Stack.MoveRecords[entry]);
+  for (const char* s : {"b1", "c3", "h8", "e1"}) EXPECT_TRUE(Pos.AttackedBy[White].Contains(Sq(s))) << s;
+  EXPECT_FALSE(Pos.AttackedBy[White].Contains(Sq("h4")));
+  EXPECT_TRUE(SearchPositionConsistent());
+}
+
+// Taken back, a rook that captured up its file sees up to the square of the
+// piece it had taken again, not beyond.
+TEST_F(CoreTest, TakingBackACaptureStopsTheRaysAtTheVictim) {
+  Load("4k3/8/8/p7/8/8/8/R3K3 w - - 0 1");
+  ListRootMoves();
+  const int entry = FindRootMove("a1a5");
+  ASSERT_NE(entry, 0);
+  MakeMove(Stack.MoveRecords[entry]);
+  UnmakeMove(Stack.MoveRecords[entry]);
+  SquareSet rook;
+  for (const char* s : {"a2", "a3", "a4", "a5", "b1", "c1", "d1", "e1"}) rook.Add(Sq(s));
+  EXPECT_EQ(Pos.AttacksFrom[Sq("a1")], rook);
+  EXPECT_TRUE(Pos.AttacksTo[Sq("a6")].Empty());
+  EXPECT_TRUE(SearchPositionConsistent());
+}
+
 TEST_F(CoreTest, AttackedByDropsASquareOnlyWhenTheLastAttackerGoes) {
   Load("4k3/8/8/8/8/8/8/1N1NK3 w - - 0 1");  // knights b1 and d1 both attack c3
   EXPECT_TRUE(Pos.AttackedBy[White].Contains(Sq("c3")));

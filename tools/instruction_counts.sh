@@ -4,7 +4,7 @@
 #   perft 4 from the initial position   instructions per leaf
 #   perft 3 on Kiwipete                  instructions per leaf
 #   bench --nodes 100000                 instructions per move made
-# Each figure is the whole process (start-up included, about 3 million
+# Each figure is the whole process (start-up included, about 2 million
 # instructions) divided by the work done; for perft also without start-up,
 # measured as a perft 1 from the initial position (20 leaves). It builds nothing: give it a build
 # folder (a Release build to compare figures).
