@@ -12,6 +12,7 @@ const { chromium } = require('playwright-core');
 
 const [url, native, , chromiumPath] = process.argv.slice(2);
 const LONG = { timeout: 120000 };
+const SHORT = { timeout: 10000 };
 
 let browser;
 before(async () => {
@@ -340,9 +341,15 @@ test('the views are reached by keyboard and named in the accessibility tree, als
   await page.waitForFunction(() => document.querySelector('#search-panel .panel-body').dataset.check, null, LONG);
   assert.match(await page.getByRole('img', { name: /^Iterations: depth 1, \d+ moves made, score -?\d+/ }).getAttribute('aria-labelledby'), /search-chart-title/);
   assert.equal(await page.getByRole('table', { name: 'Iterations' }).count(), 1);
-  // Nothing is wider than the screen.
-  const widths = await page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
-  assert.ok(widths[0] <= widths[1], `page ${widths[0]} px wide in ${widths[1]}`);
+  // Nothing is wider than the screen, with every view open, down to 320 px.
+  for (const width of [390, 320]) {
+    await page.setViewportSize({ width, height: 640 });
+    // The terminal fits itself to the new width after the resize.
+    await page.waitForFunction(() => document.documentElement.scrollWidth <= document.documentElement.clientWidth, null, SHORT)
+      .catch(() => {});
+    const widths = await page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
+    assert.ok(widths[0] <= widths[1], `page ${widths[0]} px wide in ${widths[1]}`);
+  }
   assert.deepEqual(page.errors, []);
   await page.close();
 });
