@@ -3,7 +3,8 @@
 // check and mate, and the banner; never the board diagram the terminal
 // prints. The terminal's own live region is silenced (terminal.js).
 import { pageEvents } from './events.js';
-import { bannerText, game } from './game.js';
+import { sideToMove } from './board.js';
+import { bannerText, busy, game } from './game.js';
 
 const region = document.getElementById('announce');
 let said = { game: null, plies: 0 };
@@ -12,11 +13,25 @@ let lastBanner = '';
 const FILES = {
   QR: "queen's rook", QN: "queen's knight", QB: "queen's bishop", Q: 'queen',
   K: 'king', KB: "king's bishop", KN: "king's knight", KR: "king's rook",
+  // The short forms, where only one side's file fits: R5 is a rook's 5.
+  R: 'rook', N: 'knight', B: 'bishop',
 };
-const PIECES = { P: 'pawn', N: 'knight', B: 'bishop', R: 'rook', Q: 'queen', K: 'king', ...FILES };
+const PIECES = { P: 'pawn', N: 'knight', B: 'bishop', R: 'rook', Q: 'queen', K: 'king' };
+
+// A place in a move: a square (KR5, R5), or after a slash a file (KR, R)
+// or a rank (1) alone.
+function place(part) {
+  const square = /^([A-Z]*)([1-8]?)$/.exec(part);
+  if (!square || !(square[1] in FILES || square[1] === '')) return part;
+  const [, file, rank] = square;
+  if (file && rank) return `${FILES[file]} ${rank}`;
+  if (file) return `the ${FILES[file]} file`;
+  return rank ? `rank ${rank}` : part;
+}
 
 // "P-K4." as "pawn to king 4", "P*P" as "pawn takes pawn", "R/QR1-Q1" as
-// "rook on queen's rook 1 to queen 1", "O-O" as "castles king's side".
+// "rook on queen's rook 1 to queen 1", "Q-R5" as "queen to rook 5",
+// "O-O" as "castles king's side".
 export function inWords(announcement) {
   const stop = announcement.indexOf('.');
   const move = (stop < 0 ? announcement : announcement.slice(0, stop)).trim();
@@ -25,14 +40,15 @@ export function inWords(announcement) {
   if (move === 'O-O') words = "castles king's side";
   else if (move === 'O-O-O') words = "castles queen's side";
   else {
+    // Pieces stand first, after a capture sign and after "="; the rest are places.
+    let after = '';
     words = move.split(/([-*/=])/).map((part) => {
-      if (part === '-') return 'to';
-      if (part === '*') return 'takes';
-      if (part === '/') return 'on';
-      if (part === '=') return 'promoting to';
-      const square = /^([A-Z]+)([1-8])$/.exec(part);
-      if (square) return `${FILES[square[1]] || square[1]} ${square[2]}`;
-      return PIECES[part] || part;
+      if (part === '-') return (after = part, 'to');
+      if (part === '*') return (after = part, 'takes');
+      if (part === '/') return (after = part, 'on');
+      if (part === '=') return (after = part, 'promoting to');
+      const piece = after === '' || after === '*' || after === '=';
+      return piece ? PIECES[part] || part : place(part);
     }).join(' ');
   }
   return rest ? `${words}, ${rest}` : words;
@@ -45,14 +61,22 @@ function say(text, fresh = false) {
   else region.textContent += ` ${text}`;
 }
 
-pageEvents.addEventListener('game', ({ detail: { snapshot, record } }) => {
-  if (!record) return;
-  if (said.game !== snapshot.game || record.plies.length < said.plies) said = { game: snapshot.game, plies: record.plies.length };
+// What is new in the record, with the banner: on each reading of the
+// record, and when the legal moves come (a mate's banner needs them). While
+// the page types a game in (brought back or loaded) nothing is told until
+// it is all in, and then its count and the last two moves, not every move.
+let latest = null;  // the last reading of the record: { snapshot, record }
+function tell() {
+  if (!latest || !latest.record || busy() || !game.shown || latest.snapshot.pgn !== game.shown.pgn) return;
+  const { snapshot, record } = latest;
+  // Another game's record (a new run, IN, a set-up) is new from its start;
+  // a shorter one (a take back) has nothing new.
+  if (said.game !== snapshot.game) said = { game: snapshot.game, plies: 0 };
+  if (record.plies.length < said.plies) said.plies = record.plies.length;
   const fresh = record.plies.slice(said.plies);
   said.plies = record.plies.length;
   const parts = [];
   const startSide = record.start.fen.split(' ')[1];
-  // A game brought back or loaded: its count and the last two moves.
   const told = fresh.slice(-2);
   if (fresh.length > told.length) parts.push(`${record.plies.length} moves played so far.`);
   told.forEach((ply, i) => {
@@ -65,9 +89,20 @@ pageEvents.addEventListener('game', ({ detail: { snapshot, record } }) => {
   if (banner && banner !== lastBanner) parts.push(banner);
   lastBanner = banner;
   if (parts.length > 0) say(parts.join(' '));
+}
+pageEvents.addEventListener('game', ({ detail }) => {
+  latest = detail;
+  tell();
+});
+pageEvents.addEventListener('moves', tell);
+pageEvents.addEventListener('waiting', tell);
+pageEvents.addEventListener('takenBack', ({ detail }) => {
+  const plies = detail.plies;
+  say(`Taken back: ${plies} move${plies === 1 ? '' : 's'} played, ${sideToMove(detail) === 'white' ? 'White' : 'Black'} to move.`, true);
 });
 pageEvents.addEventListener('started', ({ detail }) => {
   said = { game: null, plies: 0 };
+  latest = null;
   lastBanner = '';
   say(detail.fed ? 'The game is being typed into the program.' : 'New game.', true);
 });

@@ -10,7 +10,10 @@ import { el, panel } from './panel.js';
 const body = panel('evaluation-panel', 'Evaluation (EVALU8)');
 const summary = el('p', { id: 'eval-summary', 'aria-live': 'polite' });
 const table = el('table', { id: 'eval-table', class: 'numbers' });
-body.append(summary, table, el('p', {
+// At a phone's width the table scrolls in a box of its own, by keyboard
+// too, rather than widening the page.
+const tableBox = el('div', { class: 'scroll-x', tabindex: '0', role: 'region', 'aria-label': 'The terms of the evaluation' }, table);
+body.append(summary, tableBox, el('p', {
   class: 'panel-note',
   text: 'Scores are on the program\'s scale, a pawn = 64, from White\'s side unless marked. Each positional term is a raw count (with its first-level weights) times its weight, summed and divided by 64. The trace (SW TR ON) prints this value as the first EVALU8 line of the next search.',
 }));

@@ -14,6 +14,8 @@
 //   'started'   a fresh run of the program ({ program, fed }: fed when the
 //               page types lines in, a game brought back or loaded)
 //   'takenBack' a take back is done (the snapshot)
+//   'hint'      a hint's search ({ snapshot, answer }: answer as
+//               velmar-worker.js's `search`, for the position of snapshot)
 //   'viewing'   a position of the move list shown, or null: the game again
 // A view listens with pageEvents.addEventListener(name, (e) => e.detail).
 export const pageEvents = new EventTarget();

@@ -548,7 +548,9 @@ let hintBusy = false;
 export let hintsAsked = 0;  // searches asked for, for the tests
 
 // The move Velmar would play here; a second request while one searches is
-// ignored, so that the board never waits for more than one hint.
+// ignored, so that the board never waits for more than one hint. The
+// search is the one the last-search view draws ('hint' event), so that the
+// analyst searches once for both.
 export async function hint() {
   if (!game.shown || hintBusy) return;
   const asked = game.shown;
@@ -559,13 +561,14 @@ export async function hint() {
   $('hint-text').textContent = 'Velmar is thinking about a hint…';
   let answer = null;
   try {
-    answer = await game.analyst.ask('hint', asked.state, asked.variables);
+    answer = await game.analyst.ask('search', asked.state, asked.variables);
   } finally {
     hintBusy = false;
     $('hint').removeAttribute('aria-busy');
     updateControls();
   }
   if (game.shown.state !== asked.state) return;
+  if (answer) emit('hint', { snapshot: asked, answer });
   if (!answer || !answer.move) {
     $('hint-text').textContent = 'No move to hint: the game is over.';
     return;

@@ -473,6 +473,9 @@ std::string SearchJson(const std::vector<int>& variables) {
   const bool moved = index != 0 && !Stack.MoveRecords[index].Illegal;
   const MoveRecord chosen = moved ? Stack.MoveRecords[index] : NullMove;
   const std::string chosenNotation = moved ? AnnouncedNotation(chosen) : std::string();
+  // The announcement the program prints for it (the page's hint shows it).
+  std::string announcement(Game.MoveText, MoveTextLength);
+  announcement.erase(announcement.find_last_not_of(' ') + 1);
   std::vector<std::string> roots;
   for (int i = 2; i < Stack.MoveStackTop; ++i) {
     const MoveRecord m = Stack.MoveRecords[i];
@@ -492,7 +495,9 @@ std::string SearchJson(const std::vector<int>& variables) {
 
   // From here on the moves are listed anew.
   std::string json = "{\"move\":";
-  json += moved ? MoveJson(chosen, TypedMoveText(chosen)) + ",\"notation\":" + Quoted(chosenNotation) : "null";
+  json += moved ? MoveJson(chosen, TypedMoveText(chosen)) + ",\"notation\":" + Quoted(chosenNotation) +
+                     ",\"announcement\":" + Quoted(announcement)
+                 : "null";
   json += ",\"score\":" + std::to_string(score) + ",\"nodes\":" + std::to_string(nodes);
   json += ",\"roots\":" + IntList(roots);
 

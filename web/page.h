@@ -66,7 +66,8 @@ std::string AttackMapsJson();
 std::string EvaluationJson(const std::vector<int>& variables);
 
 // The program's search repeated on the game position with the given
-// variables, as the computer's turn runs it: the move chosen, the root
+// variables, as the computer's turn runs it: the move chosen (with the
+// announcement the program prints for it), the root
 // moves in the final order of the root list with the values they backed up
 // in the last iteration, the principal variation in descriptive notation,
 // and each iteration's depth, moves made and score; JSON.

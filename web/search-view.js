@@ -137,12 +137,19 @@ function draw() {
 
 // One search at a time in the analyst, in the order asked. While the view
 // is closed only the latest request is kept, and worked out once it opens:
-// the analyst then stays free for the board.
+// the analyst then stays free for the board. A hint's search comes done.
 const details = body.closest('details');
 let waitingRequest = null;
-function analyse(before, variables, kind, after = null, played = null, fen = null) {
+function analyse(before, variables, kind, after = null, played = null, fen = null, answer = null) {
   if (!details.open) {
-    waitingRequest = [before, variables, kind, after, played, fen];
+    waitingRequest = [before, variables, kind, after, played, fen, answer];
+    return queue;
+  }
+  if (answer) {
+    queue = queue.then(() => {
+      last = { answer, before, after, kind, played, fen };
+      draw();
+    });
     return queue;
   }
   queue = queue.then(async () => {
@@ -170,8 +177,8 @@ pageEvents.addEventListener('position', ({ detail }) => {
 });
 // A search that found no move ends without a position of its own.
 pageEvents.addEventListener('waiting', () => { pending = null; });
-document.getElementById('hint').addEventListener('click', () => {
-  if (game.shown) analyse(game.shown.state, game.shown.variables, 'hint');
+pageEvents.addEventListener('hint', ({ detail: { snapshot, answer } }) => {
+  analyse(snapshot.state, snapshot.variables, 'hint', null, null, null, answer);
 });
 showPv.addEventListener('change', drawArrows);
 details.addEventListener('toggle', () => {

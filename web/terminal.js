@@ -18,6 +18,9 @@ export const term = new Terminal({
   theme: { background: '#000000', foreground: '#d8d8d8' },
 });
 term.open($('terminal'));
+// The field that takes the keys carries the terminal's name (a screen
+// reader says it on reaching the field).
+term.textarea.setAttribute('aria-label', "Velmar's console: type moves and commands, Enter sends the line");
 // The terminal's own live region would read out every board diagram (or say
 // that there is too much to read): the page announces moves in words instead
 // (announce.js), and the terminal's rows stay there to read.

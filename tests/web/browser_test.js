@@ -332,6 +332,9 @@ test('the board turns; a mate gives the banner; the downloaded PGN loads in ches
   await settle(page);
   await page.waitForSelector('#banner:not([hidden])', LONG);
   assert.equal((await page.textContent('#banner-text')).trim(), 'Checkmate: Black wins.');
+  // The live region says the move (R5 is a rook's file) and the mate.
+  await page.waitForFunction(() => /Checkmate/.test(document.getElementById('announce').textContent), null, LONG);
+  assert.equal(await page.textContent('#announce'), 'Velmar, Black: queen to rook 5, check (Qh4#). Checkmate: Black wins.');
   const downloading = page.waitForEvent('download', LONG);
   await page.click('#download');
   const download = await downloading;
@@ -464,6 +467,11 @@ test('the game survives a reload; New game starts afresh; a stored game that can
   assert.equal(await terminalText(page), text);
   assert.equal(text, nativeOutput('LE FNODEL 100\nP-K4\nN-KB3\n'));
   assert.equal(await fenOf(page), fen);
+  // A screen reader hears the game's count and its last two moves, not each
+  // move as the page types the game in again.
+  await page.waitForFunction(() => /so far/.test(document.getElementById('announce').textContent), null, LONG);
+  const said = await page.textContent('#announce');
+  assert.match(said, /^The game is being typed into the program\. 4 moves played so far\. You, White: knight to king's bishop 3 \(Nf3\)\. Velmar, Black: [^.]+\)\.$/);
   assert.equal(await page.inputValue('#level'), '100');
   // The game goes on where it was, and take back works in it.
   await takeBack(page);
@@ -623,6 +631,13 @@ test('a screen reader: the board and its squares named, moves announced in words
   // The terminal's own live region is silent: it would read the diagram.
   assert.equal(await page.locator('#terminal .live-region[aria-live="assertive"]').count(), 0);
   assert.match(await page.locator('#board').ariaSnapshot(), /Last move e7 to e5\./);
+  // The field that takes the keys is named as the console.
+  assert.equal(await page.getByRole('textbox', { name: /^Velmar's console: type moves and commands/ }).count(), 1);
+  // A take back is said too.
+  await takeBack(page);
+  await page.waitForFunction(() => /Taken back/.test(document.getElementById('announce').textContent), null, LONG);
+  assert.equal(await page.textContent('#announce'), 'Taken back: 0 moves played, White to move.');
+  await typeLines(page, ['P-K4']);
   const controls = await page.locator('#controls').ariaSnapshot();
   for (const name of ['New game', 'Take back', 'Hint', 'Turn board', 'You play', 'Strength']) assert.match(controls, new RegExp(name));
   // The move list is text in the document, each move a button.

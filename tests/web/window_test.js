@@ -12,6 +12,7 @@ const { chromium } = require('playwright-core');
 
 const [url, native, , chromiumPath] = process.argv.slice(2);
 const LONG = { timeout: 120000 };
+const SHORT = { timeout: 10000 };
 
 let browser;
 before(async () => {
@@ -25,6 +26,15 @@ const nativeOutput = (input) => execFileSync(native, [], { input, maxBuffer: 1 <
 
 async function openPage(viewport = { width: 1280, height: 1000 }) {
   const page = await browser.newPage({ viewport });
+  // The questions put to the analyst, counted by kind.
+  await page.addInitScript(() => {
+    window.asked = {};
+    const post = Worker.prototype.postMessage;
+    Worker.prototype.postMessage = function (message, transfer) {
+      if (message && message.type === 'ask') window.asked[message.question] = (window.asked[message.question] || 0) + 1;
+      return post.call(this, message, transfer);
+    };
+  });
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.errors = errors;
@@ -271,7 +281,10 @@ test('the search drawn gives the move the program plays, with its moves made and
   await page.click('#search-panel > summary');
   await page.waitForFunction((f) => document.querySelector('#search-panel .panel-body').dataset.fen === f, fen, LONG);
   assert.equal(await page.getAttribute('#search-panel .panel-body', 'data-check'), 'same');
-  // A hint draws its search too: the move it names.
+  // A hint draws its search too: the move it names, from the one search the
+  // analyst makes for both.
+  const searches = () => page.evaluate(() => (window.asked.search || 0) + (window.asked.hint || 0));
+  const searchesBefore = await searches();
   await page.click('#hint');
   await page.waitForFunction(() => /Velmar would play/.test(document.getElementById('hint-text').textContent) &&
     document.querySelector('#search-panel .panel-body').dataset.kind === 'hint', null, LONG);
@@ -285,6 +298,7 @@ test('the search drawn gives the move the program plays, with its moves made and
   assert.ok(strokes.includes('#15781B/0.4'), `the line's arrows among ${strokes.join(' ')}`);
   const move = await page.getAttribute('#search-panel .panel-body', 'data-move');
   assert.ok(hinted.includes(`(${move.slice(0, 2)}-${move.slice(2, 4)})`), `${hinted} / ${move}`);
+  assert.equal(await searches(), searchesBefore + 1);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -340,9 +354,15 @@ test('the views are reached by keyboard and named in the accessibility tree, als
   await page.waitForFunction(() => document.querySelector('#search-panel .panel-body').dataset.check, null, LONG);
   assert.match(await page.getByRole('img', { name: /^Iterations: depth 1, \d+ moves made, score -?\d+/ }).getAttribute('aria-labelledby'), /search-chart-title/);
   assert.equal(await page.getByRole('table', { name: 'Iterations' }).count(), 1);
-  // Nothing is wider than the screen.
-  const widths = await page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
-  assert.ok(widths[0] <= widths[1], `page ${widths[0]} px wide in ${widths[1]}`);
+  // Nothing is wider than the screen, with every view open, down to 320 px.
+  for (const width of [390, 320]) {
+    await page.setViewportSize({ width, height: 640 });
+    // The terminal fits itself to the new width after the resize.
+    await page.waitForFunction(() => document.documentElement.scrollWidth <= document.documentElement.clientWidth, null, SHORT)
+      .catch(() => {});
+    const widths = await page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
+    assert.ok(widths[0] <= widths[1], `page ${widths[0]} px wide in ${widths[1]}`);
+  }
   assert.deepEqual(page.errors, []);
   await page.close();
 });
