@@ -51,10 +51,8 @@ engine=$build/uci/velmar-uci
 command -v taskset >/dev/null 2>&1 || { echo "taskset not found (Debian: util-linux)" >&2; exit 2; }
 work=$build/uci-match
 mkdir -p "$work" "$out"
-if ! cmp -s "$root/tests/uci/package-lock.json" "$work/package-lock.json" || [ ! -d "$work/node_modules" ]; then
-  cp "$root/tests/uci/package.json" "$root/tests/uci/package-lock.json" "$work/"
-  (cd "$work" && npm ci --no-audit --no-fund --ignore-scripts >/dev/null)
-fi
+# The same installer as the tests', with their lock file.
+sh "$root/tests/npm_packages.sh" "$root/tests/uci" "$work" >"$work/npm.log" 2>&1 || { cat "$work/npm.log" >&2; exit 2; }
 export NODE_PATH="$work/node_modules"
 
 set -- --engine "$engine" --opponent "$engine" --tc "$tc" --games "$games" --concurrency "$concurrency" \
