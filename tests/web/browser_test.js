@@ -13,7 +13,7 @@ const { chromium } = require('playwright-core');
 const { Chess } = require('chess.js');
 
 const [url, native, sourceDir, chromiumPath, workDir] = process.argv.slice(2);
-const LONG = { timeout: 120000 };
+const { LONG, settle, typeLine, typeLines } = require('./page_driver.js');
 
 let browser;
 before(async () => {
@@ -63,29 +63,6 @@ async function openPage() {
   page.greetingMs = Date.now() - start;
   await settle(page);
   return page;
-}
-
-// Waits until the program waits for input with everything typed read, and
-// the board knows the moves of the position shown.
-async function settle(page) {
-  await page.waitForFunction(() => {
-    const p = window.velmarPage;
-    return (p.state === 'waiting' && p.movesKnown) || p.state === 'ended';
-  }, null, LONG);
-}
-
-async function typeLine(page, line) {
-  await page.locator('#terminal').click();
-  await page.keyboard.type(line);
-  await page.keyboard.press('Enter');
-}
-
-// Types the lines and waits until the program has read them all.
-async function typeLines(page, lines) {
-  const before = await page.evaluate(() => window.velmarPage.consumedLines);
-  for (const line of lines) await typeLine(page, line);
-  await page.waitForFunction((n) => window.velmarPage.consumedLines >= n, before + lines.length, LONG);
-  await settle(page);
 }
 
 async function takeBack(page) {

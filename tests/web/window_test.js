@@ -11,7 +11,7 @@ const { execFileSync } = require('node:child_process');
 const { chromium } = require('playwright-core');
 
 const [url, native, , chromiumPath] = process.argv.slice(2);
-const LONG = { timeout: 120000 };
+const { LONG, settle, greet, typeLines } = require('./page_driver.js');
 const SHORT = { timeout: 10000 };
 
 let browser;
@@ -38,29 +38,8 @@ async function openPage(viewport = { width: 1280, height: 1000 }) {
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.errors = errors;
-  await page.goto(url);
-  await page.waitForFunction(() => window.velmarPage && window.velmarPage.outputText().includes('Enter move'), null, LONG);
-  await settle(page);
+  await greet(page, url);
   return page;
-}
-
-async function settle(page) {
-  await page.waitForFunction(() => {
-    const p = window.velmarPage;
-    return (p.state === 'waiting' && p.movesKnown) || p.state === 'ended';
-  }, null, LONG);
-}
-
-// Types the lines into the terminal and waits until the program has read them.
-async function typeLines(page, lines) {
-  const before = await page.evaluate(() => window.velmarPage.consumedLines);
-  for (const line of lines) {
-    await page.locator('#terminal').click();
-    await page.keyboard.type(line);
-    await page.keyboard.press('Enter');
-  }
-  await page.waitForFunction((n) => window.velmarPage.consumedLines >= n, before + lines.length, LONG);
-  await settle(page);
 }
 
 async function openPanel(page, id) {
