@@ -619,6 +619,8 @@ test('a screen reader: the board and its squares named, moves announced in words
   for (const name of ['New game', 'Take back', 'Hint', 'Turn board', 'You play', 'Strength']) assert.match(controls, new RegExp(name));
   // The move list is text in the document, each move a button.
   assert.match(await page.locator('#move-list').ariaSnapshot(), /button "1 White P-K4\. \(e4\)"/);
+  // The record box, reached by Tab to be scrolled, is named too.
+  assert.equal(await page.getByRole('region', { name: /^The game record as PGN/ }).count(), 1);
   await page.close();
 });
 
