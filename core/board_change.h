@@ -126,9 +126,11 @@ namespace board_change {
   AddAttacker(s, attacks);
 }
 
-[[gnu::always_inline]] inline void RemovePiece(Square s) {
+// The piece on s leaves its piece and colour sets with all its attacks
+// withdrawn; the square itself (the board, the occupied and empty sets) is
+// the caller's: empty for RemovePiece, the capturer's for a capture.
+[[gnu::always_inline]] inline void WithdrawPiece(Square s, Piece p) {
   using namespace board_change;
-  const Piece p = Pos.Board[s];
   const Colour c = PieceColour[p];
   const Word attacked = Pos.AttacksFrom[s].bits;
   Pos.AttacksFrom[s] = SquareSet();
@@ -137,6 +139,10 @@ namespace board_change {
   Pos.AttackedBy[c].bits &= ~WithdrawAttacker(s, attacked, Pos.ColourSquares[c].bits);
   Pos.PieceSquares[p].Remove(s);
   Pos.ColourSquares[c].Remove(s);
+}
+
+[[gnu::always_inline]] inline void RemovePiece(Square s) {
+  WithdrawPiece(s, Pos.Board[s]);
   Plies.PlyOccupied[Pos.Ply].Remove(s);
   Pos.PieceSquares[Empty].Add(s);
   Pos.Board[s] = Empty;

@@ -52,12 +52,7 @@ namespace {
   using namespace board_change;
   const Piece victim = Pos.Board[to];
   CaptureMaterialStep(victim);
-  const Colour c = PieceColour[victim];
-  const Word attacked = Pos.AttacksFrom[to].bits;
-  Pos.AttacksFrom[to] = SquareSet();
-  Pos.AttackedBy[c].bits &= ~WithdrawAttacker(to, attacked, Pos.ColourSquares[c].bits);
-  Pos.PieceSquares[victim].Remove(to);
-  Pos.ColourSquares[c].Remove(to);
+  WithdrawPiece(to, victim);
   const Word swap = Bit(from) | Bit(to);
   const Piece p = ShiftPiece(from, to, swap);
   Pos.PieceSquares[Empty].Add(from);
