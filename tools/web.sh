@@ -70,7 +70,7 @@ build() {
   compile() {
     emcmake cmake -S "$root" -B "$work/cmake" -DCMAKE_BUILD_TYPE=Release -DVELMAR_TESTS=OFF \
       -DVELMAR_WERROR="${VELMAR_WERROR:-OFF}" >"$log" 2>&1 &&
-      cmake --build "$work/cmake" --target velmar-web -j"$(nproc 2>/dev/null || echo 2)" >>"$log" 2>&1
+      cmake --build "$work/cmake" --target velmar-web velmar-uci-worker -j"$(nproc 2>/dev/null || echo 2)" >>"$log" 2>&1
   }
   # The installed emscripten's library cache serves as it is, read only, so
   # no root rights are needed; should it lack a library these flags need,
@@ -96,9 +96,10 @@ build() {
   cp "$root/web/index.html" "$root/web/style.css" "$out/"
   local module
   for module in "$root/web/"*.js; do
-    case $module in *.post.js) ;; *) cp "$module" "$out/" ;; esac  # post-js: linked into velmar.js
+    case $module in *.post.js | *.pre.js) ;; *) cp "$module" "$out/" ;; esac  # linked into the modules
   done
   cp "$work/cmake/web/velmar.js" "$work/cmake/web/velmar.wasm" "$out/"
+  cp "$work/cmake/web/velmar-uci.js" "$work/cmake/web/velmar-uci.wasm" "$out/"
   cp "$modules/@xterm/xterm/lib/xterm.mjs" "$out/vendor/xterm.js"
   cp "$modules/@xterm/xterm/css/xterm.css" "$out/vendor/"
   cp "$modules/@xterm/xterm/LICENSE" "$out/vendor/LICENSE.xterm"

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/io.h"
 #include "core/position.h"
@@ -97,6 +99,61 @@ bool IsCommand(std::string_view t) {
   return false;
 }
 
+// The commands carried out while a search runs; every other one stops it
+// first.
+bool AnsweredWhileSearching(std::string_view command) {
+  return command == "isready" || command == "stop" || command == "ponderhit" || command == "debug" ||
+         command == "register";
+}
+
+// The first word of the line that names a command; empty when none does.
+std::string_view FirstCommand(const std::vector<std::string_view>& tokens) {
+  for (std::string_view t : tokens) {
+    if (IsCommand(t)) return t;
+  }
+  return {};
+}
+
+// The line being read: its bytes so far (at most MaxLineLength), and
+// whether more were dropped.
+struct LineInReading {
+  std::string Text;
+  bool Started = false;
+  bool TooLong = false;
+};
+LineInReading reading;
+// A line read while a search ran that has to wait for its bestmove.
+std::optional<std::string> deferred;
+
+// Reads on into `reading` up to the end of a line; true once it has one (a
+// last line without its newline at the end of input counts). With
+// `readyOnly` it reads only what is there without waiting, and stops there.
+bool ReadLineOn(bool readyOnly) {
+  for (;;) {
+    if (readyOnly && !InputReadyWithoutWait()) return false;
+    const int c = ReadInputByte();
+    if (c < 0) return reading.Started;
+    reading.Started = true;
+    if (c == '\n') return true;
+    if (reading.Text.size() < MaxLineLength) {
+      reading.Text += static_cast<char>(c);
+    } else {
+      reading.TooLong = true;
+    }
+  }
+}
+
+// The line read, taken out of `reading`; nullopt when it was too long, which
+// is said.
+std::optional<std::string> TakeLine() {
+  const LineInReading line = std::exchange(reading, LineInReading{});
+  if (line.TooLong) {
+    SendInfo("line too long; ignored");
+    return std::nullopt;
+  }
+  return line.Text;
+}
+
 }  // namespace
 
 void InitUci() {
@@ -128,7 +185,7 @@ bool HandleLine(std::string_view line) {
   tokens.erase(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(first));
   const std::string_view command = tokens[0];
 
-  // These are answered while a search runs.
+  // These are answered while a search runs (AnsweredWhileSearching).
   if (command == "isready") {
     SendLine("readyok");
     return true;
@@ -185,31 +242,48 @@ bool HandleLine(std::string_view line) {
 
 void AwaitBestMove() { AwaitSearch(); }
 
+void CommandsDuringSearch() {
+  // Once the search is to stop, the lines after are read after its bestmove.
+  while (!deferred && !Limits.StopRequested.load()) {
+    if (!ReadLineOn(true)) {
+      // The end of input, with nothing more to read, ends the search as it
+      // does the program.
+      if (InputExhausted()) StopSearch();
+      return;
+    }
+    const std::optional<std::string> line = TakeLine();
+    if (!line) continue;
+    // Words that name no command are only said, at once.
+    const std::string_view command = FirstCommand(Tokens(*line));
+    if (command.empty() || AnsweredWhileSearching(command)) {
+      HandleLine(*line);
+    } else {
+      // It needs the search stopped, and the bestmove sent, first; the
+      // lines after it wait behind it.
+      deferred = *line;
+      StopSearch();
+    }
+  }
+}
+
 int RunUci() {
   SetProgramName("velmar-uci");
   InitUci();
+  reading = LineInReading{};
+  deferred.reset();
   // Lines are flushed under the output lock; reading must not flush.
   SetFlushBeforeRead(false);
-  std::string line;
   bool going = true;
   while (going) {
-    line.clear();
-    bool tooLong = false;
-    int c = ReadInputByte();
-    if (c < 0) break;
-    while (c >= 0 && c != '\n') {
-      if (line.size() < MaxLineLength) {
-        line += static_cast<char>(c);
-      } else {
-        tooLong = true;
-      }
-      c = ReadInputByte();
-    }
-    if (tooLong) {
-      SendInfo("line too long; ignored");
+    std::optional<std::string> line;
+    if (deferred) {
+      line = std::exchange(deferred, std::nullopt);
+    } else if (!ReadLineOn(false)) {
+      break;
+    } else if (!(line = TakeLine())) {
       continue;
     }
-    going = HandleLine(line);
+    going = HandleLine(*line);
   }
   // The end of input means the interface has gone: as after quit, a search
   // still running ends at once. So does a read that fails, which is then
