@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the web page and drives it in Debian's Chromium with playwright-core:
-#   run_browser_tests.sh SOURCE_DIR WORK_DIR NATIVE_VELMAR
+#   run_browser_tests.sh SOURCE_DIR WORK_DIR NATIVE_VELMAR NATIVE_VELMAR_UCI
 # Exits 77 (skipped), with a line "skipped: REASON", when emscripten,
 # Chromium, Node.js or the npm packages cannot be had; any other failure
 # fails.
@@ -9,6 +9,7 @@ source_dir=$(cd "$1" && pwd)
 mkdir -p "$2"
 work=$(cd "$2" && pwd)
 native=$3
+native_uci=$4
 chromium=${VELMAR_CHROMIUM:-/usr/bin/chromium}
 
 if ! command -v node >/dev/null 2>&1; then echo "skipped: node not found"; exit 77; fi
@@ -29,11 +30,11 @@ web npm-ci "$source_dir/tests/web" "$work/test-npm"
 # The page served as a user serves it.
 . "$source_dir/tests/web/serve_site.sh"
 serve_site "$source_dir" "$work/site" "$work" || exit 1
-# The page, then its views of the program's workings; both run, and either
-# failing fails the test.
+# The page, then its views of the program's workings, then velmar-uci's
+# Web Worker in a client page; all run, and any failing fails the test.
 status=0
-for script in browser_test.js window_test.js; do
+for script in browser_test.js window_test.js uci_worker_test.js; do
   NODE_PATH="$work/test-npm/node_modules" node "$source_dir/tests/web/$script" \
-    "$url" "$native" "$source_dir" "$chromium" "$work" </dev/null || status=1
+    "$url" "$native" "$source_dir" "$chromium" "$work" "$native_uci" </dev/null || status=1
 done
 exit "$status"
