@@ -10,6 +10,14 @@
 #   tools/web.sh serve [PORT] [--out DIR]
 #       Serves the site on 127.0.0.1 (default port 8080; 0 picks a free one)
 #       with Python's http.server and prints the address.
+#   tools/web.sh offline DIR
+#       Lays out the site in DIR as build leaves it (its last step; again on a
+#       site laid out before, with a new id when its files changed): the
+#       build's files under b/ID/, ID from their contents, the page with a
+#       <base> there, and the service worker that keeps them for visits
+#       without a network.
+#   tools/web.sh icons
+#       Draws the icons' PNG files (web/icons/) from their SVG, with chromium.
 #   tools/web.sh npm-ci FROM INTO
 #       Installs the npm packages pinned in FROM into INTO (for the tests).
 #
@@ -93,10 +101,15 @@ build() {
   local modules=$work/npm/node_modules
   rm -rf "$out"
   mkdir -p "$out/vendor"
-  cp "$root/web/index.html" "$root/web/style.css" "$out/"
+  cp "$root/web/index.html" "$root/web/style.css" "$root/web/manifest.webmanifest" "$out/"
+  cp -r "$root/web/icons" "$out/"
   local module
   for module in "$root/web/"*.js; do
-    case $module in *.post.js | *.pre.js) ;; *) cp "$module" "$out/" ;; esac  # linked into the modules
+    case $module in
+      *.post.js | *.pre.js) ;;  # linked into the modules
+      */service-worker.js) ;;  # written by offline
+      *) cp "$module" "$out/" ;;
+    esac
   done
   cp "$work/cmake/web/velmar.js" "$work/cmake/web/velmar.wasm" "$out/"
   cp "$work/cmake/web/velmar-uci.js" "$work/cmake/web/velmar-uci.wasm" "$out/"
@@ -107,7 +120,53 @@ build() {
   cp "$modules/chessground/assets/chessground.base.css" "$modules/chessground/assets/chessground.brown.css" \
     "$modules/chessground/assets/chessground.cburnett.css" "$out/vendor/"
   cp "$modules/chessground/LICENSE" "$out/vendor/LICENSE.chessground"
+  offline "$out"
   echo "web.sh: built $out (open it with: bash tools/web.sh serve)"
+}
+
+# These stay at the top of the site: the page, its service worker (whose
+# address must not change between builds), and velmar-uci's Web Worker, for
+# other pages to start by a fixed address.
+top_level='index.html service-worker.js velmar-uci.js velmar-uci.wasm'
+
+offline() {
+  local site id name files
+  site=$(cd "$1" && pwd)
+  [ -f "$site/index.html" ] || { echo "web.sh: no site in $site"; exit 1; }
+  # A site laid out before: its build's files back at the top first.
+  if [ -d "$site/b" ]; then
+    for dir in "$site/b/"*/; do
+      (cd "$dir" && for name in *; do mv "$name" "$site/"; done)
+    done
+    rm -rf "$site/b" "$site/service-worker.js"
+    sed -i '/^<base href="b\/[0-9a-f]*\/">$/d' "$site/index.html"
+  fi
+  id=$(cd "$site" && find . -type f ! -name service-worker.js ! -name 'velmar-uci.*' -print0 | LC_ALL=C sort -z |
+    xargs -0 sha256sum | sha256sum | cut -c1-12)
+  mkdir -p "$site/b/$id"
+  for name in "$site/"*; do
+    case " $top_level b " in *" ${name##*/} "*) ;; *) mv "$name" "$site/b/$id/" ;; esac
+  done
+  # Every address in the page is of its build's files.
+  sed -i "s|^<head>\$|<head>\n<base href=\"b/$id/\">|" "$site/index.html"
+  grep -q "^<base href=\"b/$id/\">\$" "$site/index.html" || { echo "web.sh: index.html has no <head> line"; exit 1; }
+  files=$(cd "$site" && find "b/$id" -type f | LC_ALL=C sort | sed 's/.*/"&"/' | paste -sd, -)
+  sed -e "s|^const BUILD = '@BUILD@';\$|const BUILD = '$id';|" -e "s|^const FILES = \['@FILES@'\];\$|const FILES = [$files];|" \
+    "$root/web/service-worker.js" >"$site/service-worker.js"
+  grep -q "^const BUILD = '$id';" "$site/service-worker.js" || { echo "web.sh: service-worker.js has no BUILD line"; exit 1; }
+}
+
+icons() {
+  local chromium=${VELMAR_CHROMIUM:-/usr/bin/chromium} size page
+  [ -x "$chromium" ] || cannot "chromium not found at $chromium (Debian package: chromium)"
+  page=$(mktemp -d)
+  for size in 192 512; do
+    printf '<!doctype html><style>html,body{margin:0}img{display:block;width:%spx;height:%spx}</style><img src="file://%s">' \
+      "$size" "$size" "$root/web/icons/velmar.svg" >"$page/icon.html"
+    "$chromium" --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size="$size,$size" \
+      --screenshot="$root/web/icons/velmar-$size.png" "file://$page/icon.html" >/dev/null 2>&1
+  done
+  rm -rf "$page"
 }
 
 serve() {
@@ -131,7 +190,9 @@ EOF
 case $command in
   build) build ;;
   serve) serve ;;
+  offline) [ ${#operands[@]} -eq 1 ] || { echo "usage: tools/web.sh offline DIR" >&2; exit 1; }; offline "${operands[0]}" ;;
+  icons) icons ;;
   # For the browser tests: their own packages, with the same rules.
   npm-ci) install_packages "$(cd "${operands[0]}" && pwd)" "${operands[1]}" ;;
-  *) echo "usage: tools/web.sh build [--out DIR] [--work DIR] | serve [PORT] [--out DIR]" >&2; exit 1 ;;
+  *) echo "usage: tools/web.sh build [--out DIR] [--work DIR] | serve [PORT] [--out DIR] | offline DIR | icons" >&2; exit 1 ;;
 esac
