@@ -87,9 +87,13 @@ std::string Untimed(const std::string& line) {
   return kept;
 }
 
+// The lines without their clock readings, and without the reports sent once
+// a second during a long iteration (currmove).
 std::vector<std::string> UntimedLines(const std::string& output) {
   std::vector<std::string> lines;
-  for (const std::string& line : Lines(output)) lines.push_back(Untimed(line));
+  for (const std::string& line : Lines(output)) {
+    if (line.find(" currmove ") == std::string::npos) lines.push_back(Untimed(line));
+  }
   return lines;
 }
 

@@ -1,5 +1,5 @@
-// The page as an app that works offline, in Chromium: installable (its
-// manifest, icons and service worker), loading, greeting and playing a move
+// The page as an app that works offline, in Chromium: installable (as
+// Chromium judges it; its manifest and icons), loading, greeting and playing a move
 // after one visit with the server stopped, and after a new build, running
 // the new build at the next visit. The test serves its own copies of the
 // built site (tools/web.sh serve) so that it can stop its server and start
@@ -51,7 +51,6 @@ const answers = (address) => new Promise((resolve) => {
   http.get(address, (response) => { response.resume(); resolve(true); }).on('error', () => resolve(false));
 });
 
-let browser;
 let context;
 let url;
 before(async () => {
@@ -59,11 +58,14 @@ before(async () => {
   fs.mkdirSync(work, { recursive: true });
   fs.cpSync(path.join(workDir, 'site'), served, { recursive: true });
   url = await startServer();
-  browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
-  context = await browser.newContext({ viewport: { width: 1280, height: 1000 } });
+  // A profile of its own, as a user's browser has (a fresh context is a
+  // private window, where Chromium offers no install).
+  context = await chromium.launchPersistentContext(path.join(work, 'profile'), {
+    executablePath: chromiumPath, args: ['--no-sandbox'], viewport: { width: 1280, height: 1000 },
+  });
 });
 after(async () => {
-  if (browser) await browser.close();
+  if (context) await context.close();
   if (server) await stopServer();
 });
 
@@ -123,8 +125,13 @@ async function playAMove(page) {
   assert.equal(fen.split(' ')[0].split('/')[4], '4P3', fen);
 }
 
-test('the manifest names the app, its colours and its icons, which are served', async () => {
+test('the page can be installed: its manifest names the app, its colours and its icons', async () => {
   const page = await visit();
+  await keptBy(page, buildOf(served));
+  // Chromium's own judgement, as when it offers to install the page.
+  const cdp = await context.newCDPSession(page);
+  assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+  await cdp.detach();
   const build = buildOf(served);
   const manifestUrl = await page.evaluate(() => document.querySelector('link[rel="manifest"]').href);
   assert.equal(manifestUrl, `${url}b/${build}/manifest.webmanifest`);
@@ -152,7 +159,6 @@ test('the manifest names the app, its colours and its icons, which are served', 
     }
   }
   assert.ok(sizes.includes('192x192') && sizes.includes('512x512'), sizes.join(' '));
-  await keptBy(page, build);
   await page.close();
 });
 

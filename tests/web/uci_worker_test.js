@@ -69,8 +69,10 @@ function native(commands) {
   });
 }
 
-// A line without its clock readings, which differ from run to run.
-const untimed = (line) => line.replace(/ nps \d+/, '').replace(/ time \d+/, '');
+// The lines without their clock readings, which differ from run to run, and
+// without the reports sent once a second during a long iteration.
+const untimed = (lines) => lines.filter((line) => !line.includes(' currmove '))
+  .map((line) => line.replace(/ nps \d+/, '').replace(/ time \d+/, ''));
 const bestmoves = (lines) => lines.filter((line) => line.startsWith('bestmove '));
 
 // The move of a bestmove line, checked to be legal in the position that the
@@ -136,7 +138,7 @@ test('depth, nodes and FNODEL searches are those of the native velmar-uci', asyn
   for (const commands of cases) {
     const worker = await converse(['ucinewgame', ...commands], /^bestmove /);
     const expected = await native(['ucinewgame', ...commands]);
-    assert.deepEqual(worker.map(untimed), expected.map(untimed), commands.join('; '));
+    assert.deepEqual(untimed(worker), untimed(expected), commands.join('; '));
   }
   await converse(['setoption name FNODEL value 25000', 'isready'], /^readyok$/);
 });
@@ -144,7 +146,7 @@ test('depth, nodes and FNODEL searches are those of the native velmar-uci', asyn
 test('bad input is answered as the native program answers it', async () => {
   const commands = ['position startpos moves e2e5', 'go depth 1'];
   const worker = await converse(commands, /^bestmove /);
-  assert.deepEqual(worker.map(untimed), (await native(commands)).map(untimed));
+  assert.deepEqual(untimed(worker), untimed(await native(commands)));
 });
 
 test('every request goes to the site itself', () => {
