@@ -11,6 +11,7 @@
 #include "eval/variables.h"
 #include "search/limits.h"
 #include "search/search.h"
+#include "uci/basic_mates.h"
 #include "uci/options.h"
 #include "uci/output.h"
 #include "uci/position.h"
@@ -168,6 +169,7 @@ bool HandleLine(std::string_view line) {
     SearchData = SearchState{};
   } else if (command == "position") {
     SetPosition(tokens);
+    if (PositionProblem().empty()) StartEndingTables();
   } else if (command == "setoption") {
     SetOption(tokens);
   } else if (command == "go") {
