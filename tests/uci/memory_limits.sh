@@ -7,6 +7,11 @@
 # answered by exactly one bestmove, or status 1 with "velmar-uci: out of
 # memory" on standard error after the bestmoves of the gos before.
 #
+# First a full session under a dozen limits from 6 to 64 MB; then a short
+# one stepped in 4 KB through every limit where the outcome changes, from
+# the least at which the system can start the program (found by halving)
+# to where it runs with its search thread, and on to 64 MB in 1 MB steps.
+#
 #   sh memory_limits.sh /path/to/velmar-uci
 #
 # Not for sanitizer builds, which need far more address space than any of
