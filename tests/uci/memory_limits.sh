@@ -160,7 +160,7 @@ kb=$((first - 64))
 previous=
 changes=
 settled=0
-counts_oom=0 counts_threadless=0 steps=0
+counts_oom=0 counts_threadless=0 steps=0 threadless_at=
 while [ "$settled" -lt 1024 ]; do
   if [ "$kb" -gt 65536 ]; then
     echo "the program never ran with its search thread for a whole megabyte of limits below 64 MB"
@@ -174,7 +174,10 @@ while [ "$settled" -lt 1024 ]; do
     *) settled=0 ;;
   esac
   [ "$outcome" = oom ] && counts_oom=$((counts_oom + 1))
-  [ "$outcome" = threadless ] && counts_threadless=$((counts_threadless + 1))
+  if [ "$outcome" = threadless ]; then
+    counts_threadless=$((counts_threadless + 1))
+    threadless_at=$kb
+  fi
   if [ "$outcome" != "$previous" ]; then
     changes="$changes $kb:$outcome"
     previous=$outcome
@@ -191,4 +194,19 @@ if [ "$counts_oom" -eq 0 ] || [ "$counts_threadless" -eq 0 ]; then
   echo "the stepped limits did not meet both cases"
   failures=$((failures + 1))
 fi
+
+# King, bishop and knight against a king: the ending's table (25 MB while it
+# is built) does not fit beside the program and its threads under these
+# limits, and the program plays on without it. Under the last limit without
+# a search thread the search itself tries to build it (no thread for the
+# build either, and a go without a clock has the time), before it reads on.
+printf 'position fen 8/8/8/4k3/8/8/8/KBN5 w - - 0 1\ngo depth 3\nisready\n' >"$work/table"
+for limit in $threadless_at 24000 32000 40000; do
+  status=0
+  (ulimit -v "$limit" && exec "$program") <"$work/table" >"$work/out" 2>"$work/err" || status=$?
+  if [ "$status" -ne 0 ] || [ "$(grep -c '^bestmove [a-h][1-8][a-h][1-8]' "$work/out")" -ne 1 ]; then
+    echo "limit $limit KB, the table's ending: status $status; standard error: $(head -c 300 "$work/err")"
+    failures=$((failures + 1))
+  fi
+done
 [ "$failures" -eq 0 ]
