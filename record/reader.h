@@ -3,18 +3,16 @@
 // and after ";", annotation glyphs, nested variations, several games, a game
 // from a FEN tag, CRLF line ends, move numbers such as "12." and "12...",
 // results) and gives each game's tags, start position, moves and result,
-// or what is wrong with it in a player's words. Its moves are checked with
-// the record's own rules (record/rules.h); like the rest of the record it
-// reads nothing of the program's state and changes none.
+// or what is wrong with it in a player's words. Its moves are read as SAN
+// (FindMove, record/notation.h) and checked with the record's own rules;
+// like the rest of the record it reads nothing of the program's state and
+// changes none.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "core/position.h"
-#include "record/rules.h"
 
 namespace velmar {
 
@@ -48,17 +46,5 @@ struct PgnGame {
 
 // Every game of a PGN text, in order; none for a text of blanks alone.
 std::vector<PgnGame> ReadPgn(std::string_view text);
-
-// The legal move of `position` that `text` names: in SAN (check signs,
-// annotations, "=" and "e.p." aside, 0-0 for O-O), in long algebraic (e2e4,
-// Ng1-f3), or in SAN with more of the origin than it needs; a promotion
-// without its piece is a queen's. False, with the reason in a player's words
-// ("illegal move Ke3", "ambiguous move Nd2", "no legal move for e4"), when it
-// names no one move.
-bool FindMove(const GameRecord& position, std::string_view text, RecordedMove& found, std::string& why);
-
-// The move as the program's move record, for SanOf and the program's own
-// move list.
-MoveRecord AsMoveRecord(const RecordedMove& move);
 
 }  // namespace velmar

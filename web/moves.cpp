@@ -6,7 +6,7 @@
 #include "core/io.h"
 #include "game/game.h"
 #include "movegen/movegen.h"
-#include "record/reader.h"
+#include "record/notation.h"
 #include "ui/commands.h"
 #include "web/json.h"
 
