@@ -178,7 +178,7 @@ std::string PgnGame::Tag(std::string_view name) const {
   return "";
 }
 
-std::vector<PgnGame> ReadPgn(std::string_view text) {
+std::vector<PgnGame> ReadPgn(std::string_view text, std::size_t limit) {
   std::vector<PgnGame> games;
   Tokens tokens(text);
   Reading game;
@@ -201,7 +201,8 @@ std::vector<PgnGame> ReadPgn(std::string_view text) {
     const std::string why = StartOf(game.Game.StartFen, game.Position);
     if (!why.empty()) game.Fail(static_cast<int>(games.size()) + 1, "the FEN tag: " + why, 0, "");
   };
-  for (Tokens::Token token = tokens.Next(); token.What != Tokens::Kind::End; token = tokens.Next()) {
+  for (Tokens::Token token = tokens.Next(); token.What != Tokens::Kind::End && games.size() < limit;
+       token = tokens.Next()) {
     if (token.What == Tokens::Kind::Tag) {
       if (game.Started || game.Ended) finish();  // the next game's tags
       open = true;
@@ -239,8 +240,10 @@ std::vector<PgnGame> ReadPgn(std::string_view text) {
     game.Game.Moves.push_back(SanOf(game.Position, AsMoveRecord(move), after));
     game.Position = after;
   }
-  if (open && !game.Started) start();  // a game of tags alone
-  finish();
+  if (games.size() < limit) {
+    if (open && !game.Started) start();  // a game of tags alone
+    finish();
+  }
   return games;
 }
 

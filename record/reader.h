@@ -9,6 +9,8 @@
 // changes none.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,7 +46,8 @@ struct PgnGame {
   std::string Tag(std::string_view name) const;
 };
 
-// Every game of a PGN text, in order; none for a text of blanks alone.
-std::vector<PgnGame> ReadPgn(std::string_view text);
+// Every game of a PGN text, in order (the first `limit` of them); none for
+// a text of blanks alone.
+std::vector<PgnGame> ReadPgn(std::string_view text, std::size_t limit = SIZE_MAX);
 
 }  // namespace velmar

@@ -184,6 +184,11 @@ TEST_F(PgnReaderTest, ErrorsNameTheGameTheMoveAndWhy) {
   EXPECT_EQ(games[1].Result, "1-0");
   EXPECT_EQ(games[2].Error, "");
   EXPECT_EQ(games[2].Moves, std::vector<std::string>{"d4"});
+  // The first games alone, where no more are wanted.
+  const std::vector<PgnGame> two = ReadPgn("1. e4 *\n\n[Event \"2\"]\n\n1. e4 e5 2. Ke3 Nc6 3. d4 1-0\n\n1. d4 *", 2);
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_EQ(two[1].Error, games[1].Error);
+  EXPECT_EQ(ReadPgn("1. e4 * [Event \"2\"]", 1).size(), 1u);
   EXPECT_EQ(FenOf(GamePosition), before);
 }
 

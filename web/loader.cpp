@@ -21,7 +21,7 @@ constexpr const char* FileNames[8] = {"QR", "QN", "QB", "Q", "K", "KB", "KN", "K
 }  // namespace
 
 bool StartPgnGame(std::string_view text, PgnGame& game, std::string& error, int* clock) {
-  const std::vector<PgnGame> games = ReadPgn(text);
+  const std::vector<PgnGame> games = ReadPgn(text, 1);
   // A text of comments alone is a game of no moves.
   game = games.empty() ? PgnGame() : games.front();
   if (!game.Error.empty()) {
