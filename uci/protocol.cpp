@@ -13,6 +13,7 @@
 #include "eval/variables.h"
 #include "search/limits.h"
 #include "search/search.h"
+#include "uci/basic_mates.h"
 #include "uci/options.h"
 #include "uci/output.h"
 #include "uci/position.h"
@@ -120,6 +121,7 @@ struct LineInReading {
   std::string Text;
   bool Started = false;
   bool TooLong = false;
+  bool CutInWord = false;  // the first byte beyond the limit continues a word
 };
 LineInReading reading;
 // A line read while a search ran that has to wait for its bestmove.
@@ -138,20 +140,33 @@ bool ReadLineOn(bool readyOnly) {
     if (reading.Text.size() < MaxLineLength) {
       reading.Text += static_cast<char>(c);
     } else {
+      if (!reading.TooLong) reading.CutInWord = c != ' ' && c != '\t' && c != '\r';
       reading.TooLong = true;
     }
   }
 }
 
-// The line read, taken out of `reading`; nullopt when it was too long, which
-// is said.
+// The line read, taken out of `reading`, to be carried out; nullopt when it
+// is ignored. A line beyond the limit has lost its rest, so the command it
+// holds is not the one sent: a `go` is still carried out, from the words
+// wholly within the limit, since the GUI waits for its bestmove; any other
+// such line is ignored. Either way an info string names the limit.
 std::optional<std::string> TakeLine() {
-  const LineInReading line = std::exchange(reading, LineInReading{});
-  if (line.TooLong) {
-    SendInfo("line too long; ignored");
+  LineInReading line = std::exchange(reading, LineInReading{});
+  if (!line.TooLong) return std::move(line.Text);
+  const std::string limit = "line longer than " + std::to_string(MaxLineLength) + " bytes";
+  if (line.CutInWord) {
+    const std::size_t end = line.Text.find_last_of(" \t\r");
+    line.Text.resize(end == std::string::npos ? 0 : end);
+  }
+  const std::vector<std::string_view> tokens = Tokens(line.Text);
+  const auto command = std::find_if(tokens.begin(), tokens.end(), IsCommand);
+  if (command == tokens.end() || *command != "go") {
+    SendInfo(limit + "; ignored");
     return std::nullopt;
   }
-  return line.Text;
+  SendInfo(limit + ": the go is carried out with the words before the limit, the rest is ignored");
+  return std::move(line.Text);
 }
 
 }  // namespace
@@ -225,6 +240,7 @@ bool HandleLine(std::string_view line) {
     SearchData = SearchState{};
   } else if (command == "position") {
     SetPosition(tokens);
+    if (PositionProblem().empty()) StartEndingTables();
   } else if (command == "setoption") {
     SetOption(tokens);
   } else if (command == "go") {

@@ -131,8 +131,17 @@ TEST(UciBetween, CommandsAreCarriedOutAsWithASearchThread) {
   }
   // A line too long to keep, in the walk, is said at once too.
   const std::string out = Session(start + "go infinite\n" + std::string(1 << 21, 'x') + "\nisready\nstop\n", ReadCommands);
-  const std::vector<std::string> events = {"info string line too long; ignored", "readyok", "bestmove"};
+  const std::vector<std::string> events = {"info string line longer than 1048576 bytes; ignored", "readyok", "bestmove"};
   EXPECT_EQ(Events(out), events) << out;
+  // A long go is carried out from the words within the limit, as any go: it
+  // stops the search and follows its bestmove.
+  const std::string longGo =
+      Session(start + "go infinite\ngo depth 1 " + std::string(1 << 21, 'x') + "\nisready\n", ReadCommands);
+  const std::vector<std::string> longGoEvents = {
+      "info string line longer than 1048576 bytes: the go is carried out with the words before the limit, the rest "
+      "is ignored",
+      "bestmove", "bestmove", "readyok"};
+  EXPECT_EQ(Events(longGo), longGoEvents) << longGo.substr(0, 2000);
 }
 
 // The second search of "position ... go" after a go stopped by a command
