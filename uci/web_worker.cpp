@@ -7,8 +7,10 @@
 #include <emscripten.h>
 
 #include <chrono>
+#include <new>
 
 #include "search/limits.h"
+#include "uci/output.h"
 #include "uci/search_thread.h"
 #include "uci/uci.h"
 
@@ -36,6 +38,8 @@ void Between() {
 }  // namespace
 
 int main() {
+  // Out of memory ends it with its message, as it ends the native program.
+  std::set_new_handler(velmar::uci::ExitOutOfMemory);
   velmar::uci::SetSearchBetween(Between);
   const int status = velmar::uci::RunUci();
   velmar_uci_quit();

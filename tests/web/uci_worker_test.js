@@ -143,6 +143,24 @@ test('depth, nodes and FNODEL searches are those of the native velmar-uci', asyn
   await converse(['setoption name FNODEL value 25000', 'isready'], /^readyok$/);
 });
 
+// Its table is built on the worker's own thread (there is no other), when
+// the search has the time for it, and read by the searches after.
+test('king, bishop and knight against king: a fast move without the table, then one with it', async () => {
+  const fen = '8/8/8/4k3/8/8/8/2BNK3 w - - 0 1';
+  const legal = (line) => {
+    const chess = new Chess(fen);
+    const move = line.split(' ')[1];
+    assert.ok(chess.moves({ verbose: true }).some((m) => m.from + m.to === move), line);
+  };
+  const fast = await converse([`position fen ${fen}`, 'go movetime 300'], /^bestmove /);
+  legal(fast[fast.length - 1]);
+  for (const go of ['go depth 8', 'go nodes 50000']) {
+    const lines = await converse([`position fen ${fen}`, go], /^bestmove /);
+    legal(lines[lines.length - 1]);
+  }
+  assert.deepEqual(await converse(['isready'], /^readyok$/), ['readyok']);
+});
+
 test('bad input is answered as the native program answers it', async () => {
   const commands = ['position startpos moves e2e5', 'go depth 1'];
   const worker = await converse(commands, /^bestmove /);
