@@ -178,7 +178,8 @@ import http.server, sys
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".js": "text/javascript", ".mjs": "text/javascript", ".wasm": "application/wasm",
-                      ".css": "text/css", ".html": "text/html"}
+                      ".css": "text/css", ".html": "text/html", ".svg": "image/svg+xml",
+                      ".webmanifest": "application/manifest+json"}
     def log_message(self, *args):
         pass
 server = http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])), Handler)
