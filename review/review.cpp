@@ -313,34 +313,41 @@ GamePositions PositionsOf(const GameRecord& start, const std::vector<MoveRecord>
   return game;
 }
 
+ReviewedMove JudgeMove(const GameRecord& before, MoveRecord lastBefore, MoveRecord played, const PositionSearch& here,
+                       const PositionSearch& next, bool explain) {
+  const KeptGame kept;
+  ReviewedMove move;
+  move.Before = before;
+  move.LastBefore = lastBefore;
+  move.Played = played;
+  move.San = SanOf(before, played, AfterMove(before, played));
+  move.Here = here;
+  move.ScoreAfter = -next.Score;
+  if (here.HasMove && SameMove(played, here.Best)) {
+    move.Class = MoveClass::Best;
+    move.Loss = 0;
+  } else {
+    move.Class = ClassOf(here.Score, move.ScoreAfter, move.Loss);
+  }
+  if (explain && IsMarked(move.Class)) move.Reason = ExplainLoss(move, next);
+  return move;
+}
+
 void Judge(const GamePositions& game, const std::vector<MoveRecord>& moves, const std::vector<PositionSearch>& searches,
            const ReviewSettings& settings, GameReview& review) {
-  const KeptGame kept;
   review.Start = game.Positions.front();
   review.Moves.clear();
   review.Sides[0] = review.Sides[1] = SideSummary{};
   for (std::size_t i = 0; i < moves.size() && i + 1 < searches.size(); ++i) {
-    ReviewedMove move;
-    move.Before = game.Positions[i];
-    move.LastBefore = game.LastMoves[i];
-    move.Played = moves[i];
-    move.San = SanOf(move.Before, moves[i], game.Positions[i + 1]);
-    move.Here = searches[i];
-    move.ScoreAfter = -searches[i + 1].Score;
-    const int side = move.Before.SideToMove == White ? 0 : 1;
+    const int side = game.Positions[i].SideToMove == White ? 0 : 1;
+    ReviewedMove move = JudgeMove(game.Positions[i], game.LastMoves[i], moves[i], searches[i], searches[i + 1],
+                                  settings.Sides[side]);
     move.Reviewed = settings.Sides[side];
-    if (move.Here.HasMove && SameMove(move.Played, move.Here.Best)) {
-      move.Class = MoveClass::Best;
-      move.Loss = 0;
-    } else {
-      move.Class = ClassOf(move.Here.Score, move.ScoreAfter, move.Loss);
-    }
     if (move.Reviewed) {
       SideSummary& summary = review.Sides[side];
       ++summary.Moves;
       summary.TotalLoss += move.Loss;
       ++summary.Count[static_cast<int>(move.Class)];
-      if (IsMarked(move.Class)) move.Reason = ExplainLoss(move, searches[i + 1]);
     }
     review.Moves.push_back(std::move(move));
   }

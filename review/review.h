@@ -110,6 +110,12 @@ GamePositions PositionsOf(const GameRecord& start, const std::vector<MoveRecord>
 void Judge(const GamePositions& game, const std::vector<MoveRecord>& moves, const std::vector<PositionSearch>& searches,
            const ReviewSettings& settings, GameReview& review);
 
+// One move judged: `here` the search before it, `next` the search of the
+// position it leads to; with `explain` a marked move gets its reason. Also
+// for a move tried in place of the one played.
+ReviewedMove JudgeMove(const GameRecord& before, MoveRecord lastBefore, MoveRecord played, const PositionSearch& here,
+                       const PositionSearch& next, bool explain);
+
 // The game's moves from SAN, played from `start` (check signs, annotation
 // marks and "e.p." are ignored, 0-0 is taken for O-O). False with the
 // number of the failing move (from 1) and a reason when one is not a legal

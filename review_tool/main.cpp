@@ -22,7 +22,7 @@
 #include "core/variables.h"
 #include "review/annotate.h"
 #include "review/review.h"
-#include "review_tool/pgn_games.h"
+#include "review/pgn_games.h"
 
 namespace velmar {
 namespace {
@@ -33,8 +33,6 @@ struct ToolSettings {
   std::vector<std::string> Files;
 };
 ToolSettings Settings;
-
-constexpr char StartFen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 std::string CheckBudget(std::string_view value) {
   if (value.empty() || value.size() > 10) return "takes a number of nodes from 1 to 2147483647";
@@ -140,14 +138,6 @@ std::string GameName(int number, const PgnGameText& game) {
   return text;
 }
 
-// The move's number as PGN writes it before the SAN: "12." or "12...".
-std::string NumberedMove(const GameRecord& start, const std::vector<MoveRecord>& moves, int index,
-                         const std::string& san) {
-  GameRecord here = start;
-  for (int i = 0; i < index; ++i) here = AfterMove(here, moves[static_cast<std::size_t>(i)]);
-  return std::to_string(FullMoveNumber(here)) + (here.SideToMove == White ? ". " : "... ") + san;
-}
-
 bool ReadAll(const std::string& file, std::string& text) {
   if (file == "-") {
     std::ostringstream all;
@@ -186,20 +176,10 @@ int Run() {
   int number = 0;
   for (const PgnGameText& game : texts) {
     ++number;
+    ReadGame read{game, {}, {}};
     std::string error;
-    FenRepairs repairs;
-    if (!ReadFen(game.Fen.empty() ? StartFen : game.Fen, error) || !CheckFenPosition(error, repairs)) {
-      std::fprintf(stderr, "velmar-review: %s: its FEN tag: %s; left out\n", GameName(number, game).c_str(),
-                   error.c_str());
-      continue;
-    }
-    ReadGame read{game, GamePosition, {}};
-    int failed = 0;
-    if (!MovesFromSan(read.Start, game.Sans, read.Moves, failed, error)) {
-      // The moves before it are good: they number the one that is not.
-      const std::string move = NumberedMove(read.Start, read.Moves, failed - 1, game.Sans[failed - 1]);
-      std::fprintf(stderr, "velmar-review: %s: move %s is not a legal move there; left out\n",
-                   GameName(number, game).c_str(), move.c_str());
+    if (!ReadGameMoves(game, read.Start, read.Moves, error)) {
+      std::fprintf(stderr, "velmar-review: %s: %s; left out\n", GameName(number, game).c_str(), error.c_str());
       continue;
     }
     games.push_back(std::move(read));

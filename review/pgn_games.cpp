@@ -1,6 +1,9 @@
-#include "review_tool/pgn_games.h"
+#include "review/pgn_games.h"
 
 #include <cstring>
+
+#include "core/fen.h"
+#include "review/review.h"
 
 namespace velmar {
 
@@ -109,6 +112,24 @@ std::vector<PgnGameText> SplitPgnGames(std::string_view text) {
   }
   finish();
   return games;
+}
+
+bool ReadGameMoves(const PgnGameText& game, GameRecord& start, std::vector<MoveRecord>& moves, std::string& error) {
+  static constexpr char StartFen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+  FenRepairs repairs;
+  if (!ReadFen(game.Fen.empty() ? StartFen : game.Fen, error) || !CheckFenPosition(error, repairs)) {
+    error = "its FEN tag: " + error;
+    return false;
+  }
+  start = GamePosition;
+  int failed = 0;
+  if (MovesFromSan(start, game.Sans, moves, failed, error)) return true;
+  // The moves before it are good: they number the one that is not.
+  GameRecord here = start;
+  for (const MoveRecord m : moves) here = AfterMove(here, m);
+  error = "move " + std::to_string(FullMoveNumber(here)) + (here.SideToMove == White ? ". " : "... ") +
+          game.Sans[static_cast<std::size_t>(failed - 1)] + " is not a legal move there";
+  return false;
 }
 
 }  // namespace velmar
