@@ -14,6 +14,7 @@
 #include "record/notation.h"
 #include "review/review.h"
 #include "web/page.h"
+#include "web/review_page.h"
 
 namespace velmar {
 namespace {
@@ -204,6 +205,42 @@ TEST_F(Review, ReadsSanAndNamesAFailingMove) {
   EXPECT_FALSE(MovesFromSan(start, {"Kf1", "h6", "Rd8+", "Kf8"}, moves, failed, error));
   EXPECT_EQ(failed, 4);
   EXPECT_EQ(error, "illegal move Kf8");
+}
+
+// The page's review, one position at a time: the same classes, and a move
+// tried in place of a marked one judged as a move played.
+TEST_F(Review, ThePagesStepsAndATryAgain) {
+  const std::string pgn = std::string("[White \"Eve\"]\n[FEN \"") + RookEnding + "\"]\n\n1. Kf1 h6 2. Rd2 Nxd2+ 3. Ke2 Nc4 0-1\n";
+  std::vector<int> variables;
+  for (int i = 0; i < VariableCount; ++i) variables.push_back(VariableAt(i));
+  const std::string begun = ReviewBeginJson(pgn, variables, 25000, 3);
+  EXPECT_NE(begun.find("\"ok\":true,\"positions\":7"), std::string::npos) << begun;
+  EXPECT_NE(ReviewResultJson().find("not complete"), std::string::npos);
+  std::string step;
+  for (int k = 0; k < 8; ++k) step = ReviewStepJson();
+  EXPECT_EQ(step, "{\"done\":7,\"total\":7}");
+  const std::string result = ReviewResultJson();
+  EXPECT_NE(result.find("\"san\":\"Kf1\",\"class\":\"missed mate\",\"marked\":true"), std::string::npos) << result;
+  EXPECT_NE(result.find("\"san\":\"Rd2\",\"class\":\"blunder\",\"marked\":true"), std::string::npos) << result;
+  // The annotated PGN is velmar-review's: the same tags, moves and marks.
+  EXPECT_NE(result.find("[Annotator \\\"Velmar 0.5, FNODEL 25000\\\"]"), std::string::npos) << result;
+  std::string pgnText = result.substr(result.find("\"pgn\":"));
+  for (std::size_t at; (at = pgnText.find("\\n")) != std::string::npos;) pgnText.replace(at, 2, " ");
+  EXPECT_NE(pgnText.find("1. Kf1 $4 {[%eval 2.66] Missed mate: misses mate in 1.} (1. Rd8# {[%eval #1]})"),
+            std::string::npos)
+      << pgnText;
+
+  // Rd8# is Velmar's move; Rd4 keeps the rook but not the mate; a1 is no square the rook reaches.
+  const std::string best = ReviewTryJson(0, "d1", "d8", "");
+  EXPECT_NE(best.find("\"good\":true,\"judged\":{\"san\":\"Rd8#\",\"class\":\"best\""), std::string::npos) << best;
+  const std::string worse = ReviewTryJson(0, "d1", "d4", "");
+  EXPECT_NE(worse.find("\"good\":false,\"judged\":{\"san\":\"Rd4\",\"class\":\"missed mate\""), std::string::npos) << worse;
+  EXPECT_NE(worse.find("misses mate in 1"), std::string::npos);
+  EXPECT_NE(ReviewTryJson(0, "d1", "a2", "").find("not a legal move"), std::string::npos);
+  EXPECT_NE(ReviewTryJson(6, "d1", "d8", "").find("no such move"), std::string::npos);
+  // A game that cannot be read is refused with the move.
+  EXPECT_NE(ReviewBeginJson("1. e4 e5 2. Ke3 *", variables, 100, 3).find("move 2. Ke3 is not a legal move there"),
+            std::string::npos);
 }
 
 TEST(ReviewScores, EvalTextIsWhitesViewInPawnsOrMoves) {
