@@ -14,9 +14,14 @@ namespace {
 class PgnLines {
  public:
   void Add(const std::string& piece) {
-    if (!line_.empty() && line_.size() + 1 + piece.size() > 79) Break();
-    if (!line_.empty()) line_ += ' ';
-    line_ += piece;
+    pieces_.push_back(prefix_ + piece);
+    prefix_.clear();
+  }
+  // Put before the next piece, without a blank: "(" of a variation.
+  void Open(const std::string& text) { prefix_ += text; }
+  // Put after the last piece, without a blank: ")".
+  void Close(const std::string& text) {
+    if (!pieces_.empty()) pieces_.back() += text;
   }
   // A comment's words, each a piece: the comment may be wrapped anywhere.
   void AddComment(const std::string& text) {
@@ -38,18 +43,22 @@ class PgnLines {
     words.back() += '}';
     for (const std::string& w : words) Add(w);
   }
-  std::string Text() {
-    if (!line_.empty()) Break();
-    return text_;
+  std::string Text() const {
+    std::string text, line;
+    for (const std::string& piece : pieces_) {
+      if (!line.empty() && line.size() + 1 + piece.size() > 79) {
+        text += line + '\n';
+        line.clear();
+      }
+      if (!line.empty()) line += ' ';
+      line += piece;
+    }
+    return line.empty() ? text : text + line + '\n';
   }
 
  private:
-  void Break() {
-    text_ += line_ + '\n';
-    line_.clear();
-  }
-  std::string text_;
-  std::string line_;
+  std::vector<std::string> pieces_;
+  std::string prefix_;
 };
 
 std::string TagValue(const std::string& value) {
@@ -165,27 +174,14 @@ std::string AnnotatedPgn(const PgnTags& tags, const GameReview& review, const Re
     }
     if (marked && m.Here.HasMove) {
       // Velmar's move and line in place of the move played.
-      out.Add("(");
+      out.Open("(");
       AddLine(out, m.Before, m.Here.Line, Eval(m.Here.Score, mover));
-      out.Add(")");
+      out.Close(")");
       afterBreak = true;
     }
   }
   out.Add(result);
-  std::string moves = out.Text();
-  // "( " and " )" as PGN writers set them: the parenthesis against its move.
-  std::string tidy;
-  for (std::size_t k = 0; k < moves.size(); ++k) {
-    if (moves[k] == '(' && k + 1 < moves.size() && moves[k + 1] == ' ') {
-      tidy += '(';
-      ++k;
-    } else if (moves[k] == ' ' && k + 1 < moves.size() && moves[k + 1] == ')') {
-      continue;
-    } else {
-      tidy += moves[k];
-    }
-  }
-  return pgn + tidy;
+  return pgn + out.Text();
 }
 
 }  // namespace velmar

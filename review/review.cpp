@@ -106,10 +106,12 @@ std::string PieceList(const int (&count)[6]) {
   return text;
 }
 
+// Each positional term as a player says what the move spoils, and its weight.
 constexpr const char* TermWords[EvaluationTermCount] = {
-    "the rooks' and queens' freedom to move (FWMAJM)", "the rooks' placing: doubled, on the seventh (FWROOK)",
-    "the pawns: their advance, chains and blocks (FWPAWN)", "the knights' and bishops' freedom to move (FWMINM)",
-    "the king's cover (FWKING)"};
+    "less room for the rooks and queens", "the rooks less well placed, doubled or on the seventh",
+    "weaker pawns, in their advance, chains and blocks", "less room for the knights and bishops",
+    "a weaker king's cover"};
+constexpr const char* TermWeights[EvaluationTermCount] = {"FWMAJM", "FWROOK", "FWPAWN", "FWMINM", "FWKING"};
 
 // The terms that differ most between the ends of the line played and of
 // the program's line, where they cost the mover, in a player's words.
@@ -162,7 +164,7 @@ std::string ExplainLoss(const ReviewedMove& move, const PositionSearch& next) {
   }
   for (int t = 0; t < EvaluationTermCount; ++t) {
     const int value = sign * (a.Positional[t] - b.Positional[t]);
-    if (value < 0) parts.push_back({value, std::string(TermWords[t]) + ' ' + Pawns(value)});
+    if (value < 0) parts.push_back({value, std::string(TermWords[t]) + " (" + TermWeights[t] + ' ' + Pawns(value) + ')'});
   }
   std::stable_sort(parts.begin(), parts.end(), [](const Part& x, const Part& y) { return x.Value < y.Value; });
   if (parts.empty()) return "the lines end level in the evaluation: the difference lies deeper in the search";
