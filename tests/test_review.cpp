@@ -13,7 +13,8 @@
 #include "core/variables.h"
 #include "record/notation.h"
 #include "review/review.h"
-#include "web/page.h"
+#include "web/loader.h"
+#include "web/moves.h"
 #include "web/review_page.h"
 
 namespace velmar {

@@ -1,4 +1,4 @@
-// The web page's helpers (web/page.cpp): the typed text of every move reads
+// The web page's helpers (web/): the typed text of every move reads
 // back as that move, set-up statements rebuild the position in the program,
 // and PGN games are read into the position they reach.
 #include <gtest/gtest.h>
@@ -15,7 +15,11 @@
 #include "game/game.h"
 #include "movegen/movegen.h"
 #include "record/notation.h"
-#include "web/page.h"
+#include "web/game_ends.h"
+#include "web/loader.h"
+#include "web/moves.h"
+#include "web/program_state.h"
+#include "web/views.h"
 
 namespace velmar {
 namespace {

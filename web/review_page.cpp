@@ -10,31 +10,11 @@
 #include "review/annotate.h"
 #include "review/pgn_games.h"
 #include "review/review.h"
-#include "web/page.h"
+#include "web/json.h"
+#include "web/program_state.h"
 
 namespace velmar {
 namespace {
-
-std::string Json(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (byte < 0x20) {
-      static constexpr char Hex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += Hex[byte >> 4];
-      out += Hex[byte & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out + '"';
-}
 
 // The review in progress: the game, its positions, the searches so far and
 // the settings it runs with (set again before each search, since the
@@ -73,8 +53,8 @@ std::string StateOf(const GameRecord& position, MoveRecord last) {
 
 std::string MoveJson(const GameRecord& before, MoveRecord move) {
   const GameRecord after = AfterMove(before, move);
-  std::string json = "{\"san\":" + Json(SanOf(before, move, after)) + ",\"from\":" + Json(SquareName(move.From)) +
-                     ",\"to\":" + Json(SquareName(move.To)) + ",\"side\":";
+  std::string json = "{\"san\":" + Quoted(SanOf(before, move, after)) + ",\"from\":" + Quoted(SquareName(move.From)) +
+                     ",\"to\":" + Quoted(SquareName(move.To)) + ",\"side\":";
   json += before.SideToMove == White ? "\"w\"}" : "\"b\"}";
   return json;
 }
@@ -100,13 +80,13 @@ std::string JudgedJson(const ReviewedMove& m) {
   const Colour mover = m.Before.SideToMove;
   const int after = WhiteView(m.ScoreAfter, mover);
   const int before = WhiteView(m.Here.Score, mover);
-  std::string json = "{\"san\":" + Json(m.San) + ",\"class\":" + Json(MoveClassName(m.Class)) +
+  std::string json = "{\"san\":" + Quoted(m.San) + ",\"class\":" + Quoted(MoveClassName(m.Class)) +
                      ",\"marked\":" + (m.Reviewed && IsMarked(m.Class) ? "true" : "false") +
-                     ",\"reviewed\":" + (m.Reviewed ? "true" : "false") + ",\"nag\":" + Json(m.Reviewed ? NagOf(m) : "") +
+                     ",\"reviewed\":" + (m.Reviewed ? "true" : "false") + ",\"nag\":" + Quoted(m.Reviewed ? NagOf(m) : "") +
                      ",\"loss\":" + std::to_string(m.Loss) + ",\"score\":" + std::to_string(after) +
-                     ",\"mate\":" + MateJson(after) + ",\"eval\":" + Json(EvalText(m.ScoreAfter, mover)) +
-                     ",\"bestScore\":" + std::to_string(before) + ",\"bestEval\":" + Json(EvalText(m.Here.Score, mover)) +
-                     ",\"reason\":" + Json(m.Reason) + ",\"played\":" + MoveJson(m.Before, m.Played) + ",\"best\":";
+                     ",\"mate\":" + MateJson(after) + ",\"eval\":" + Quoted(EvalText(m.ScoreAfter, mover)) +
+                     ",\"bestScore\":" + std::to_string(before) + ",\"bestEval\":" + Quoted(EvalText(m.Here.Score, mover)) +
+                     ",\"reason\":" + Quoted(m.Reason) + ",\"played\":" + MoveJson(m.Before, m.Played) + ",\"best\":";
   json += m.Here.HasMove ? MoveJson(m.Before, m.Here.Best) : "null";
   json += ",\"line\":" + LineJson(m.Before, m.Here.Line) + "}";
   return json;
@@ -126,7 +106,7 @@ std::string ReviewBeginJson(std::string_view pgn, const std::vector<int>& variab
   const bool read = ReadGameMoves(Session.Text, start, Session.Moves, error);
   GamePosition = keptGame;
   LastMove = keptLast;
-  if (!read) return "{\"ok\":false,\"error\":" + Json(error) + "}";
+  if (!read) return "{\"ok\":false,\"error\":" + Quoted(error) + "}";
   Session.Game = PositionsOf(start, Session.Moves);
   Session.Variables = variables;
   Session.Budget = std::max(1, budget);
@@ -134,13 +114,13 @@ std::string ReviewBeginJson(std::string_view pgn, const std::vector<int>& variab
   Session.Settings.Sides[1] = (sides & 2) != 0;
   Session.Begun = true;
   std::string json = "{\"ok\":true,\"positions\":" + std::to_string(Session.Game.Positions.size()) + ",\"start\":" +
-                     Json(StateOf(start, NullMove)) + ",\"plies\":[";
+                     Quoted(StateOf(start, NullMove)) + ",\"plies\":[";
   for (std::size_t i = 0; i < Session.Moves.size(); ++i) {
     const GameRecord& before = Session.Game.Positions[i];
     json += (i > 0 ? "," : "") + MoveJson(before, Session.Moves[i]);
     json.pop_back();
-    json += ",\"fen\":" + Json(FenOf(Session.Game.Positions[i + 1])) +
-            ",\"state\":" + Json(StateOf(Session.Game.Positions[i + 1], Session.Moves[i])) + "}";
+    json += ",\"fen\":" + Quoted(FenOf(Session.Game.Positions[i + 1])) +
+            ",\"state\":" + Quoted(StateOf(Session.Game.Positions[i + 1], Session.Moves[i])) + "}";
   }
   return json + "]}";
 }
@@ -176,7 +156,7 @@ std::string ReviewResultJson() {
   const Colour finalSide = Session.Game.Positions.back().SideToMove;
   const int startScore = WhiteView(Session.Searches.front().Score, Session.Game.Positions.front().SideToMove);
   json += "],\"startScore\":" + std::to_string(startScore) + ",\"startMate\":" + MateJson(startScore) +
-          ",\"startEval\":" + Json(EvalText(Session.Searches.front().Score, Session.Game.Positions.front().SideToMove)) +
+          ",\"startEval\":" + Quoted(EvalText(Session.Searches.front().Score, Session.Game.Positions.front().SideToMove)) +
           ",\"finalScore\":" + std::to_string(WhiteView(review.Final.Score, finalSide)) + ",\"sides\":[";
   for (int side = 0; side < 2; ++side) {
     const SideSummary& s = review.Sides[side];
@@ -186,12 +166,12 @@ std::string ReviewResultJson() {
     json += ",\"moves\":" + std::to_string(s.Moves) + ",\"average\":" + std::to_string(s.AverageCentipawns()) +
             ",\"counts\":{";
     for (int c = 0; c < MoveClassCount; ++c) {
-      json += (c > 0 ? "," : "") + Json(MoveClassName(static_cast<MoveClass>(c))) + ":" + std::to_string(s.Count[c]);
+      json += (c > 0 ? "," : "") + Quoted(MoveClassName(static_cast<MoveClass>(c))) + ":" + std::to_string(s.Count[c]);
     }
     json += "}}";
   }
-  json += "],\"summary\":" + Json(SummaryText(review, Session.Settings));
-  json += ",\"pgn\":" + Json(AnnotatedPgn(Session.Text.Tags, review, Session.Settings, Session.Text.Result, Session.Budget));
+  json += "],\"summary\":" + Quoted(SummaryText(review, Session.Settings));
+  json += ",\"pgn\":" + Quoted(AnnotatedPgn(Session.Text.Tags, review, Session.Settings, Session.Text.Result, Session.Budget));
   return json + "}";
 }
 
