@@ -181,7 +181,8 @@ std::string AnnotatedPgn(const PgnTags& tags, const GameReview& review, const Re
     }
   }
   out.Add(result);
-  return pgn + out.Text();
+  // A blank line after the game, as between the games of a file.
+  return pgn + out.Text() + '\n';
 }
 
 }  // namespace velmar

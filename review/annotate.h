@@ -27,7 +27,8 @@ std::string SummaryText(const GameReview& review, const ReviewSettings& settings
 // The game as PGN: `tags` in their order (an Annotator tag is set to the
 // program and its budget, a FEN and SetUp tag kept as given), the summary
 // as the first comment, the moves with their scores and marks, and
-// `result` as the termination. Lines are at most 79 characters.
+// `result` as the termination, then a blank line. Lines are at most 79
+// characters.
 std::string AnnotatedPgn(const PgnTags& tags, const GameReview& review, const ReviewSettings& settings,
                          const std::string& result, int budget);
 

@@ -205,7 +205,6 @@ int Run() {
     const std::string pgn = AnnotatedPgn(g.Text.Tags, review, Settings.Review, g.Text.Result, Settings.Budget);
     progress.Clear();
     std::fputs(pgn.c_str(), stdout);
-    std::fputs("\n", stdout);
     std::fflush(stdout);
     progress.Show(done, static_cast<int>(k + 1));
   }

@@ -114,7 +114,7 @@ std::string ReviewBeginJson(std::string_view pgn, const std::vector<int>& variab
   Session.Settings.Sides[1] = (sides & 2) != 0;
   Session.Begun = true;
   std::string json = "{\"ok\":true,\"positions\":" + std::to_string(Session.Game.Positions.size()) + ",\"start\":" +
-                     Quoted(StateOf(start, NullMove)) + ",\"plies\":[";
+                     Quoted(StateOf(start, NullMove)) + ",\"startFen\":" + Quoted(FenOf(start)) + ",\"plies\":[";
   for (std::size_t i = 0; i < Session.Moves.size(); ++i) {
     const GameRecord& before = Session.Game.Positions[i];
     json += (i > 0 ? "," : "") + MoveJson(before, Session.Moves[i]);
