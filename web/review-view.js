@@ -58,6 +58,7 @@ body.append(
 let current = null;  // { pgn, budget, sides, begun, result }
 let running = null;  // the review in progress: { cancelled }
 let trying = null;   // the try again: { index, move }
+let completed = 0;   // reviews done since the page loaded
 
 const pawns = (units) => (units / 64).toFixed(2);
 const moveNumberText = (begun, i) => {
@@ -125,6 +126,7 @@ async function run() {
       return;
     }
     current = { pgn, budget: nodes, sides: who, begun, result };
+    completed += 1;
     const failure = saveReview(current);
     render();
     statusLine.textContent = `Review done: ${begun.plies.length} moves at FNODEL ${nodes}.` +
@@ -395,6 +397,7 @@ updateButtons();
 // For the tests.
 window.velmarReview = {
   get running() { return !!running; },
+  get completed() { return completed; },
   get result() { return current && current.result; },
   get begun() { return current && current.begun; },
 };

@@ -172,3 +172,37 @@ test('Review: the graph with a point per move, the marked moves with reasons, ca
   assert.deepEqual(page.errors, []);
   await context.close();
 });
+
+test('Review by keyboard at a phone\'s width: every control named, nothing wider than the screen', async () => {
+  const context = await browser.newContext({ viewport: { width: 320, height: 640 } });
+  const page = await openPage(context);
+  await typeLines(page, GAME);
+  await page.evaluate(() => document.activeElement.blur());
+  const focused = () => page.evaluate(() => {
+    const e = document.activeElement;
+    return e.tagName === 'SUMMARY' ? e.parentElement.id : e.id || e.tagName;
+  });
+  let found = false;
+  for (let i = 0; i < 120 && !found; i++) {
+    await page.keyboard.press('Tab');
+    found = (await focused()) === 'review-panel';
+  }
+  assert.ok(found, 'Tab reaches the review');
+  await page.keyboard.press('Enter');
+  for (let i = 0; i < 6 && (await focused()) !== 'review-start'; i++) await page.keyboard.press('Tab');
+  assert.equal(await focused(), 'review-start');
+  await page.keyboard.press('Enter');
+  await reviewDone(page);
+  for (const [role, name] of [['combobox', 'Search each position at'], ['combobox', 'Review the moves of'],
+    ['button', 'Review the game'], ['button', 'Download the annotated PGN'], ['button', 'Try again in place of 3… Nf6??'],
+    ['table', 'The score after each move (White\'s view, in pawns) and its class'], ['region', 'The review move by move']]) {
+    assert.equal(await page.getByRole(role, { name }).count(), 1, `${role} ${name}`);
+  }
+  await page.waitForFunction(() => document.documentElement.scrollWidth <= document.documentElement.clientWidth, null, LONG);
+  const wide = await page.evaluate(() => [...document.querySelectorAll('#review-panel *')]
+    .filter((e) => e.getBoundingClientRect().right > document.documentElement.clientWidth + 0.5 && !e.closest('.scroll-box'))
+    .map((e) => e.id || e.className || e.tagName));
+  assert.deepEqual(wide, []);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
