@@ -138,23 +138,29 @@ std::string ExplainLoss(const ReviewedMove& move, const PositionSearch& next) {
     std::string Text;
   };
   std::vector<Part> parts;
-  // Material, named by the pieces that differ.
+  // Material, named by the pieces that differ: for each kind, the mover's
+  // count less the other side's, at the end of the line played against the
+  // end of Velmar's (a trade of like pieces differs in nothing).
+  // A piece short is lost where the mover has fewer, else not won.
   int lost[6] = {}, missed[6] = {}, gained[6] = {};
   bool anyLost = false, anyMissed = false, anyGained = false;
   for (int kind = Pawn; kind < King; ++kind) {
     const int ours = a.Pieces[us][kind] - b.Pieces[us][kind];
-    const int theirs = a.Pieces[them][kind] - b.Pieces[them][kind];
-    if (ours < 0) lost[kind] = -ours, anyLost = true;
-    if (ours > 0) gained[kind] = ours, anyGained = true;
-    if (theirs > 0) missed[kind] = theirs, anyMissed = true;
-    if (theirs < 0) gained[kind] += -theirs, anyGained = true;
+    const int net = ours - (a.Pieces[them][kind] - b.Pieces[them][kind]);
+    if (net < 0) {
+      lost[kind] = std::min(-net, std::max(0, -ours));
+      missed[kind] = -net - lost[kind];
+      anyLost = anyLost || lost[kind] > 0;
+      anyMissed = anyMissed || missed[kind] > 0;
+    }
+    if (net > 0) gained[kind] = net, anyGained = true;
   }
   const int material = sign * (a.Material - b.Material);
   if (material < 0 && (anyLost || anyMissed)) {
-    std::string text;
-    if (anyLost) text = "loses " + PieceList(lost);
+    std::string text = anyLost ? "loses " + PieceList(lost) : std::string();
     if (anyLost && anyGained) text += " for " + PieceList(gained);
-    if (anyMissed) text += std::string(text.empty() ? "" : " and ") + "misses winning " + PieceList(missed);
+    if (anyMissed) text += std::string(anyLost ? ", and " : "") + "misses winning " + PieceList(missed);
+    if (!anyLost && anyGained) text += " for " + PieceList(gained);
     const int balance = sign * (a.Balance - b.Balance);
     // The search judges material with the trade-down bonus; a player counts it at face value.
     const std::string bonus = balance == material ? "" : ", " + Pawns(material) + " with the trade-down bonus";
