@@ -4,6 +4,7 @@
 #include <cstring>
 #include <cstdio>
 
+#include "core/fen.h"
 #include "core/position.h"
 #include "core/search_state.h"
 #include "core/switches.h"
@@ -414,6 +415,26 @@ std::string EvalText(int score, Colour side) {
     return moves == 0 ? std::string() : "#" + std::to_string(moves);
   }
   return Pawns(white);
+}
+
+bool GameOfPgn(const PgnGame& game, GameRecord& start, std::vector<MoveRecord>& moves, std::string& error) {
+  if (!game.Error.empty()) {
+    error = game.Error;
+    return false;
+  }
+  const KeptGame kept;
+  FenRepairs repairs;
+  if (!ReadFen(game.StartFen, error) || !CheckFenPosition(error, repairs)) {
+    error = "the FEN tag: " + error;
+    return false;
+  }
+  start = GamePosition;
+  int failed = 0;
+  // The reader has checked every move with the record's rules; the
+  // program's move list takes the same moves.
+  if (MovesFromSan(start, game.Moves, moves, failed, error)) return true;
+  error = "move " + std::to_string(failed) + ": " + error;
+  return false;
 }
 
 }  // namespace velmar

@@ -16,6 +16,7 @@
 
 #include "core/position.h"
 #include "core/types.h"
+#include "record/reader.h"
 
 namespace velmar {
 
@@ -122,6 +123,11 @@ ReviewedMove JudgeMove(const GameRecord& before, MoveRecord lastBefore, MoveReco
 // move there.
 bool MovesFromSan(const GameRecord& start, const std::vector<std::string>& sans, std::vector<MoveRecord>& moves,
                   int& failedAt, std::string& error);
+
+// The start position and moves of a game that the record's reader read;
+// false with the reason (the reader's, or the FEN's) when it cannot be
+// reviewed. Leaves the game position as it was.
+bool GameOfPgn(const PgnGame& game, GameRecord& start, std::vector<MoveRecord>& moves, std::string& error);
 
 // The legal moves of the position (in the root list's order).
 std::vector<MoveRecord> LegalMoves(const GameRecord& position);

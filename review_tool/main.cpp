@@ -22,7 +22,7 @@
 #include "core/variables.h"
 #include "review/annotate.h"
 #include "review/review.h"
-#include "review/pgn_games.h"
+#include "record/reader.h"
 
 namespace velmar {
 namespace {
@@ -121,18 +121,14 @@ class Progress {
 };
 
 struct ReadGame {
-  PgnGameText Text;
+  PgnGame Text;
   GameRecord Start;
   std::vector<MoveRecord> Moves;
 };
 
 // "game 2 (Anna - Bert)".
-std::string GameName(int number, const PgnGameText& game) {
-  std::string white, black;
-  for (const auto& [name, value] : game.Tags) {
-    if (name == "White") white = value;
-    if (name == "Black") black = value;
-  }
+std::string GameName(int number, const PgnGame& game) {
+  const std::string white = game.Tag("White"), black = game.Tag("Black");
   std::string text = "game " + std::to_string(number);
   if (!white.empty() || !black.empty()) text += " (" + white + " - " + black + ")";
   return text;
@@ -171,15 +167,19 @@ int Run() {
   SetEvaluationDefaults();
   EvaluationVariables.FNODEL = Settings.Budget;
 
-  const std::vector<PgnGameText> texts = SplitPgnGames(text);
+  const std::vector<PgnGame> texts = ReadPgn(text);
   std::vector<ReadGame> games;
   int number = 0;
-  for (const PgnGameText& game : texts) {
+  for (const PgnGame& game : texts) {
     ++number;
     ReadGame read{game, {}, {}};
     std::string error;
-    if (!ReadGameMoves(game, read.Start, read.Moves, error)) {
-      std::fprintf(stderr, "velmar-review: %s: %s; left out\n", GameName(number, game).c_str(), error.c_str());
+    if (!GameOfPgn(game, read.Start, read.Moves, error)) {
+      // The reader names the game by its number; its players name it too.
+      const std::string prefix = "game " + std::to_string(number);
+      if (error.rfind(prefix, 0) == 0) error.erase(0, prefix.size());
+      else error = ": " + error;
+      std::fprintf(stderr, "velmar-review: %s%s; left out\n", GameName(number, game).c_str(), error.c_str());
       continue;
     }
     games.push_back(std::move(read));

@@ -240,7 +240,7 @@ TEST_F(Review, ThePagesStepsAndATryAgain) {
   EXPECT_NE(ReviewTryJson(0, "d1", "a2", "").find("not a legal move"), std::string::npos);
   EXPECT_NE(ReviewTryJson(6, "d1", "d8", "").find("no such move"), std::string::npos);
   // A game that cannot be read is refused with the move.
-  EXPECT_NE(ReviewBeginJson("1. e4 e5 2. Ke3 *", variables, 100, 3).find("move 2. Ke3 is not a legal move there"),
+  EXPECT_NE(ReviewBeginJson("1. e4 e5 2. Ke3 *", variables, 100, 3).find("game 1, move 2. Ke3: illegal move Ke3"),
             std::string::npos);
 }
 

@@ -12,7 +12,7 @@
 #include "search/draws.h"
 #include "web/json.h"
 #include "web/moves.h"
-#include "web/pgn_moves.h"
+#include "web/loader.h"
 #include "web/program_state.h"
 
 namespace velmar {
@@ -42,13 +42,10 @@ bool InsufficientMaterial(const GameRecord& position) {
 
 std::string GameJson(std::string_view text) {
   const KeptPosition kept;
-  std::string fen, moveText, error;
-  SplitGame(text, fen, moveText);
-  FenRepairs repairs;
+  std::string error;
   int clock = 0;
-  if (!ReadFen(fen.empty() ? StartFen : fen, error, &clock) || !CheckFenPosition(error, repairs)) {
-    return FailureJson("the FEN tag: " + error);
-  }
+  PgnGame game;
+  if (!StartPgnGame(text, game, error, &clock)) return FailureJson(error);
   // The positions since the last capture or pawn move, for the repetitions.
   std::vector<std::uint64_t> keys = {GamePositionKey()};
   std::string json = "{\"ok\":true,\"start\":{\"fen\":" + Quoted(FenOf(GamePosition)) +
@@ -75,7 +72,7 @@ std::string GameJson(std::string_view text) {
             ",\"state\":" + Quoted(PositionState()) + "}";
   };
   int played = 0;
-  if (!PlayPgnMoves(moveText, played, error, onMove)) return FailureJson(error);
+  if (!PlayPgnMoves(game, played, error, onMove)) return FailureJson(error);
   std::string end;
   const std::vector<MoveRecord> legal = LegalRootMoves();
   if (legal.empty()) {

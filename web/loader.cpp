@@ -10,7 +10,6 @@
 #include "ui/commands.h"
 #include "web/json.h"
 #include "web/moves.h"
-#include "web/pgn_moves.h"
 #include "web/program_state.h"
 
 namespace velmar {
@@ -20,6 +19,40 @@ namespace {
 constexpr const char* FileNames[8] = {"QR", "QN", "QB", "Q", "K", "KB", "KN", "KR"};
 
 }  // namespace
+
+bool StartPgnGame(std::string_view text, PgnGame& game, std::string& error, int* clock) {
+  const std::vector<PgnGame> games = ReadPgn(text, 1);
+  // A text of comments alone is a game of no moves.
+  game = games.empty() ? PgnGame() : games.front();
+  if (!game.Error.empty()) {
+    error = game.ErrorPly > 0 ? "ply " + std::to_string(game.ErrorPly) + ": " + game.Reason : game.Reason;
+    return false;
+  }
+  FenRepairs repairs;
+  if (!ReadFen(game.StartFen, error, clock) || !CheckFenPosition(error, repairs)) {
+    error = "the FEN tag: " + error;
+    return false;
+  }
+  return true;
+}
+
+bool PlayPgnMoves(const PgnGame& game, int& played, std::string& error, const PlayedMove& onMove) {
+  played = 0;
+  for (const std::string& san : game.Moves) {
+    RecordedMove found;
+    MoveRecord move;
+    if (!FindMove(GamePosition, san, found, error) || !ProgramMove(found, move)) {
+      error = "ply " + std::to_string(played + 1) + ": illegal move " + san;
+      return false;
+    }
+    const GameRecord before = GamePosition;
+    const MoveRecord lastBefore = LastMove;
+    PlayOnGame(move);
+    ++played;
+    if (onMove) onMove(before, lastBefore, move);
+  }
+  return true;
+}
 
 std::vector<std::string> SetUpStatements(std::string& error) {
   const GameRecord& g = GamePosition;
@@ -108,12 +141,8 @@ std::string LoadJson(std::string_view text) {
     std::string line(text.substr(0, text.find('\n')));
     if (!ReadFen(line, error) || !CheckFenPosition(error, repairs)) return FailureJson("FEN: " + error);
   } else {
-    std::string fen, moveText;
-    SplitGame(text, fen, moveText);
-    if (!ReadFen(fen.empty() ? StartFen : fen, error) || !CheckFenPosition(error, repairs)) {
-      return FailureJson("the FEN tag: " + error);
-    }
-    if (!PlayPgnMoves(moveText, plies, error)) return FailureJson(error);
+    PgnGame game;
+    if (!StartPgnGame(text, game, error) || !PlayPgnMoves(game, plies, error)) return FailureJson(error);
   }
   std::vector<std::string> statements = SetUpStatements(error);
   if (statements.empty()) return FailureJson(error);

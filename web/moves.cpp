@@ -6,9 +6,9 @@
 #include "core/io.h"
 #include "game/game.h"
 #include "movegen/movegen.h"
+#include "record/notation.h"
 #include "ui/commands.h"
 #include "web/json.h"
-#include "web/pgn_moves.h"
 
 namespace velmar {
 namespace {
@@ -49,6 +49,17 @@ bool FindLegal(MoveRecord move, const std::vector<MoveRecord>& legal, MoveRecord
       found = m;
       return true;
     }
+  }
+  return false;
+}
+
+bool ProgramMove(const RecordedMove& move, MoveRecord& found) {
+  const MoveRecord wanted = AsMoveRecord(move);
+  for (const MoveRecord m : LegalRootMoves()) {
+    if (m.From != wanted.From || m.To != wanted.To || m.IsPromotion != wanted.IsPromotion) continue;
+    if (m.IsPromotion ? m.PromotionKind != wanted.PromotionKind : m.IsCastling() != wanted.IsCastling()) continue;
+    found = m;
+    return true;
   }
   return false;
 }
@@ -127,13 +138,10 @@ std::string AlgebraicJson(std::string_view line) {
   line.remove_prefix(first);
   line = line.substr(0, line.find_last_not_of(" \t") + 1);
   if (line.find_first_of(" \t;") != std::string_view::npos) return "{\"move\":null}";
-  std::string error;
+  std::string why;
+  RecordedMove found;
   MoveRecord move;
-  const GameRecord before = GamePosition;
-  const MoveRecord lastBefore = LastMove;
-  if (!PlaySan(line, error, move)) return "{\"move\":null}";
-  GamePosition = before;
-  LastMove = lastBefore;
+  if (!FindMove(GamePosition, line, found, why) || !ProgramMove(found, move)) return "{\"move\":null}";
   return "{\"move\":" + MoveJson(move, TypedMoveText(move)) + "}";
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/position.h"
 #include "core/types.h"
+#include "record/rules.h"
 
 namespace velmar {
 
@@ -48,6 +49,9 @@ std::vector<MoveRecord> LegalRootMoves();
 void PlayOnGame(MoveRecord move);
 // The legal root move of the game position that `move` names, if any.
 bool FindLegal(MoveRecord move, const std::vector<MoveRecord>& legal, MoveRecord& found);
+// The program's legal move of the game position that is the move the
+// record's rules found there (record/reader.h), if any.
+bool ProgramMove(const RecordedMove& move, MoveRecord& found);
 
 // A move as JSON: its squares, promotion piece, whether it castles, and `text`.
 std::string MoveJson(MoveRecord move, const std::string& text);

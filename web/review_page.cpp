@@ -8,7 +8,7 @@
 #include "core/variables.h"
 #include "record/notation.h"
 #include "review/annotate.h"
-#include "review/pgn_games.h"
+#include "record/reader.h"
 #include "review/review.h"
 #include "web/json.h"
 #include "web/program_state.h"
@@ -21,7 +21,7 @@ namespace {
 // analyst's other questions set variables of their own).
 struct ReviewSession {
   bool Begun = false;
-  PgnGameText Text;
+  PgnGame Text;
   std::vector<MoveRecord> Moves;
   GamePositions Game;
   std::vector<PositionSearch> Searches;
@@ -98,12 +98,12 @@ std::string ReviewBeginJson(std::string_view pgn, const std::vector<int>& variab
   const GameRecord keptGame = GamePosition;
   const MoveRecord keptLast = LastMove;
   Session = ReviewSession{};
-  const std::vector<PgnGameText> games = SplitPgnGames(pgn);
+  const std::vector<PgnGame> games = ReadPgn(pgn, 1);
   if (games.empty()) return "{\"ok\":false,\"error\":\"no game to review\"}";
   Session.Text = games.front();
   GameRecord start;
   std::string error;
-  const bool read = ReadGameMoves(Session.Text, start, Session.Moves, error);
+  const bool read = GameOfPgn(Session.Text, start, Session.Moves, error);
   GamePosition = keptGame;
   LastMove = keptLast;
   if (!read) return "{\"ok\":false,\"error\":" + Quoted(error) + "}";

@@ -59,7 +59,7 @@ const result = review([fixture]);
 check(result.status === 0, `status ${result.status}, expected 0; stderr: ${result.err}`);
 const errLines = result.err.split('\n').filter((l) => l !== '');
 check(
-  errLines.length === 1 && /^velmar-review: game 2 \(Cleo - Dan\): move 4\. Kd3 is not a legal move there/.test(errLines[0]),
+  errLines.length === 1 && /^velmar-review: game 2 \(Cleo - Dan\), move 4\. Kd3: illegal move Kd3; left out$/.test(errLines[0]),
   `standard error: ${JSON.stringify(result.err)}`,
 );
 
@@ -119,7 +119,7 @@ check(/\(1\. Rd8# \{\[%eval #1\]\}\)/.test(games[1] ?? ''), 'the missed mate: Rd
 const bad = review(['-'], '[White "A"]\n[Black "B"]\n\n1. e4 e5 2. Ke3 *\n\n1. Nf4 *\n');
 check(bad.status === 1, `only bad games: status ${bad.status}`);
 check(bad.out === '', 'only bad games: nothing on standard output');
-check(/game 1 \(A - B\): move 2\. Ke3 /.test(bad.err) && /game 2: move 1\. Nf4 /.test(bad.err) && /no game could be read/.test(bad.err),
+check(/game 1 \(A - B\), move 2\. Ke3: /.test(bad.err) && /game 2, move 1\. Nf4: /.test(bad.err) && /no game could be read/.test(bad.err),
   `only bad games: ${bad.err}`);
 
 // Standard input, and the budget and side: Black's moves alone.
