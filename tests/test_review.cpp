@@ -169,6 +169,35 @@ TEST_F(Review, ScoresAreThoseOfTheConsolesGo) {
   }
 }
 
+// After GO 10 (the computer playing both sides) each position's search is
+// the one the console made there: the review's best move is the move the
+// console played, with its Score and Nodes, though the move that led there
+// was the computer's own.
+TEST_F(Review, FollowsTheConsolesOwnGame) {
+  std::string output;
+  UseMemoryIo("LE FNODEL 1000\nGO 10\n", &output);
+  RunProgram();
+  RestoreStandardIo();
+  std::vector<int> scores, nodes;
+  for (std::size_t at = 0; (at = output.find("Nodes  : ", at)) != std::string::npos; ++at) {
+    nodes.push_back(std::stoi(output.substr(at + 9)));
+    scores.push_back(std::stoi(output.substr(output.find("Score  : ", at) + 9)));
+  }
+  ASSERT_EQ(scores.size(), 10u);
+  InitTables();
+  EvaluationVariables.FNODEL = 1000;
+  GameRecord position = FromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  MoveRecord last = NullMove;
+  for (std::size_t k = 0; k < scores.size(); ++k) {
+    const PositionSearch search = SearchGamePosition(position, last);
+    ASSERT_TRUE(search.HasMove);
+    EXPECT_EQ(search.Score, scores[k]) << "move " << k + 1;
+    EXPECT_EQ(search.Nodes, nodes[k]) << "move " << k + 1;
+    last = search.Best;
+    position = AfterMove(position, search.Best);
+  }
+}
+
 TEST_F(Review, LeavesOutASideAndStopsWhenAsked) {
   const GameRecord start = FromFen(RookEnding);
   const std::vector<MoveRecord> moves = Moves(start, RookEndingMoves);
