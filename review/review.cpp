@@ -131,7 +131,8 @@ std::string ExplainLoss(const ReviewedMove& move, const PositionSearch& next) {
   played.insert(played.end(), next.Line.begin(), next.Line.end());
   const LineEnd a = EndOf(move.Before, played);
   const LineEnd b = EndOf(move.Before, move.Here.Line);
-  if (a.Mated) return a.SideToMove == mover ? "allows mate" : "";
+  constexpr const char* Deeper = "the lines end level in the evaluation: the difference lies deeper in the search";
+  if (a.Mated) return a.SideToMove == mover ? "allows mate" : Deeper;
   if (a.Stalemate) return "lets the game end in stalemate";
 
   struct Part {
@@ -174,7 +175,7 @@ std::string ExplainLoss(const ReviewedMove& move, const PositionSearch& next) {
     if (value < 0) parts.push_back({value, std::string(TermWords[t]) + " (" + TermWeights[t] + ' ' + Pawns(value) + ')'});
   }
   std::stable_sort(parts.begin(), parts.end(), [](const Part& x, const Part& y) { return x.Value < y.Value; });
-  if (parts.empty()) return "the lines end level in the evaluation: the difference lies deeper in the search";
+  if (parts.empty()) return Deeper;
   std::string text = parts[0].Text;
   if (parts.size() > 1 && parts[1].Value * 4 <= parts[0].Value) {
     // A second term only when it is a quarter of the first at least.
