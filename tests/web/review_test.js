@@ -111,9 +111,12 @@ test('Review: the graph with a point per move, the marked moves with reasons, ca
   assert.equal((await page.getAttribute('#board', 'data-fen')).split(' ')[0], 'rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR');
   await page.click('#back-to-game');
 
-  // Show: the position before Nf6, with the move played and Velmar's as arrows.
+  // Show: the position before Nf6, with the move played and Velmar's (and
+  // its line) as arrows, where the game had none.
+  assert.equal(await page.locator('#board svg line').count(), 0);
   await page.locator('#review-marked li[data-ply="5"]').locator('.review-show').click();
-  await page.waitForFunction(() => document.querySelectorAll('#board svg line, #board svg path').length >= 2, null, LONG);
+  await page.waitForFunction((n) => document.querySelectorAll('#board svg line').length === n, 1 + 1 + Math.min(nf6.line.length - 1, 3), LONG);
+  assert.equal((await page.getAttribute('#board', 'data-fen')).split(' ')[0], 'r1bqkbnr/pppp1ppp/2n5/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR');
   await page.click('#back-to-game');
 
   // Try again: Nf6 once more is marked again; Velmar's own move is confirmed.
