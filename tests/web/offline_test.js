@@ -83,27 +83,30 @@ async function visit() {
 
 // Waits until the service worker of `build` is active, controls the page and
 // has kept that build's files (its activation writes the build last in the
-// order of builds kept). Each turn waits for an event of the service workers.
+// order of builds kept). The page notes that build at each event of its
+// service workers, and the wait is for the note.
 async function keptBy(page, build) {
-  await page.evaluate(async ([id, root]) => {
+  await page.evaluate((root) => {
+    if (window.keptWatch) return;
+    window.keptWatch = true;
     const workers = navigator.serviceWorker;
-    const registration = await workers.ready;
-    for (;;) {
-      const next = new Promise((resolve) => {
-        [registration.installing, registration.waiting, registration.active].filter(Boolean)
-          .forEach((worker) => worker.addEventListener('statechange', resolve, { once: true }));
-        registration.addEventListener('updatefound', resolve, { once: true });
-        workers.addEventListener('controllerchange', resolve, { once: true });
-      });
-      const { active } = registration;
-      if (active && active.state === 'activated' && workers.controller === active && !registration.installing
-        && !registration.waiting) {
-        const order = await (await caches.open('velmar-builds')).match(`${root}builds-kept`);
-        if (order && (await order.json()).at(-1) === id) return;
-      }
-      await next;
-    }
-  }, [build, url]);
+    const note = async () => {
+      const registration = await workers.getRegistration();
+      const active = registration && registration.active;
+      if (!active || active.state !== 'activated' || workers.controller !== active || registration.installing
+        || registration.waiting) return;
+      const order = await (await caches.open('velmar-builds')).match(`${root}builds-kept`);
+      if (order) window.keptBuild = (await order.json()).at(-1);
+    };
+    const follow = (worker) => { if (worker) worker.addEventListener('statechange', note); };
+    workers.addEventListener('controllerchange', note);
+    workers.ready.then((registration) => {
+      [registration.installing, registration.waiting, registration.active].forEach(follow);
+      registration.addEventListener('updatefound', () => { follow(registration.installing); note(); });
+      note();
+    });
+  }, url);
+  await page.waitForFunction((id) => window.keptBuild === id, build, LONG);
 }
 
 // The build the page runs: its base, its program's worker and the module it
