@@ -91,6 +91,8 @@ test('the handshake: uci, its options and uciok; isready and readyok', async () 
   assert.ok(lines.includes('option name FNODEL type spin default 25000 min 1 max 2147483647'), lines.join('\n'));
   assert.ok(lines.includes('option name Ponder type check default false'), lines.join('\n'));
   assert.deepEqual(await converse(['isready'], /^readyok$/), ['readyok']);
+  // Several lines in one message are several commands.
+  assert.deepEqual(await converse(['debug on\nisready\ndebug off'], /^readyok$/), ['readyok']);
 });
 
 test('go movetime 500 after position startpos moves ... gives one legal bestmove', async () => {
