@@ -91,7 +91,10 @@ export const terminal = {
   // Empties the terminal for another run of the program; `keepEdit` keeps
   // the line being typed.
   reset(keepEdit = false) {
-    term.reset();
+    // As written data (RIS, which is what reset() does), so that it comes
+    // after the output written before it: xterm parses writes later, and a
+    // reset() at once would let the last run's pending output in after it.
+    term.write('\x1bc');
     outputText = '';
     if (!keepEdit) edit.text = '';
     edit.column = 0;
