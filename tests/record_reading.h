@@ -70,8 +70,8 @@ struct Read {
   std::string Result;
 };
 
-inline std::string Field(const std::string& json, const std::string& name) {
-  const std::regex field("\"" + name + "\":(\"[^\"]*\"|[0-9]+)");
+// A field of the reader's JSON: a string or a number.
+inline std::string Field(const std::string& json, const std::regex& field) {
   std::smatch found;
   if (!std::regex_search(json, found, field)) return {};
   std::string value = found[1];
@@ -110,8 +110,10 @@ inline Read ReadGame(const std::string& chunk) {
     if (json.rfind("{\"ok\":true", 0) != 0) {
       read.Error = json;
     } else {
-      read.Plies = std::stoi(Field(json, "plies"));
-      read.Position = Field(json, "fen");
+      static const std::regex plies("\"plies\":([0-9]+)");
+      static const std::regex fen("\"fen\":(\"[^\"]*\")");
+      read.Plies = std::stoi(Field(json, plies));
+      read.Position = Field(json, fen);
     }
   }
   known.emplace(chunk, read);

@@ -188,7 +188,7 @@ if (file !== final) {
   bad += 1;
 }
 fs.rmSync(work, { recursive: true, force: true });
-console.log(`${games.length} games, ${calls.length} calls, ${cuts} files at the cuts, ${bad} that do not load as they should`);
+console.log(`${games.length} games, ${calls.length} writes and cuts, ${cuts} files at the cuts, ${bad} that do not load as they should`);
 if (bad > 0) {
   console.log(`FAIL ${firstBad}`);
   process.exit(1);
