@@ -1,17 +1,18 @@
-// The games of a record file as the page's PGN reader finds them, for the
-// tests of the record's writes.
+// The games of a record file as the record's own reader finds them, for the
+// tests of the record's writes; and, beside the reader, a check that each
+// game's text is closed (no comment or string left open) and ends in its
+// result marker.
 #pragma once
 
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
-#include "web/page.h"
+#include "record/reader.h"
 
 namespace velmar::recordsession {
 
-// The games of a file, as a reader of PGN files parts them: at a blank line
+// The games of a file as a splitter of PGN files parts them: at a blank line
 // before an Event tag.
 inline std::vector<std::string> Chunks(const std::string& file) {
   std::vector<std::string> chunks;
@@ -60,64 +61,59 @@ inline std::string WithoutComments(const std::string& text, bool& closed) {
   return kept;
 }
 
-// A game as the reader finds it: its plies, the position they reach and its
-// result marker, or why it does not load.
-struct Read {
-  bool Game = false;  // some text outside comments
-  std::string Error;
-  int Plies = 0;
-  std::string Position;
-  std::string Result;
-};
-
-// A field of the reader's JSON: a string or a number.
-inline std::string Field(const std::string& json, const std::regex& field) {
-  std::smatch found;
-  if (!std::regex_search(json, found, field)) return {};
-  std::string value = found[1];
-  return value[0] == '"' ? value.substr(1, value.size() - 2) : value;
-}
-
-// The positions after each ply of a game the reader loads; [0] the start.
-inline std::vector<std::string> PositionsOf(const std::string& chunk) {
-  const std::string json = GameJson(chunk);
-  static const std::regex fen("\"fen\":\"([^\"]*)\"");
-  std::vector<std::string> positions;
-  for (auto it = std::sregex_iterator(json.begin(), json.end(), fen); it != std::sregex_iterator(); ++it) {
-    positions.push_back((*it)[1]);
-  }
-  return positions;
-}
-
-inline Read ReadGame(const std::string& chunk) {
-  static std::map<std::string, Read> known;
-  if (const auto it = known.find(chunk); it != known.end()) return it->second;
-  Read read;
+// The result marker a game's text ends in, or why it has none; empty
+// `marker` and `why` for a text of blanks and comments alone.
+inline void EndOf(const std::string& chunk, std::string& marker, std::string& why) {
   bool closed = true;
   const std::string bare = WithoutComments(chunk, closed);
-  read.Game = bare.find_first_not_of(" \t\r\n") != std::string::npos;
-  if (!closed) read.Error = "a comment or a string does not end";
-  if (read.Game && read.Error.empty()) {
-    const std::size_t end = bare.find_last_not_of(" \t\r\n");
-    const std::size_t start = bare.find_last_of(" \t\r\n]", end) + 1;
-    read.Result = bare.substr(start, end + 1 - start);
-    if (read.Result != "*" && read.Result != "1-0" && read.Result != "0-1" && read.Result != "1/2-1/2") {
-      read.Error = "no result marker at the end";
-    }
+  marker.clear();
+  why.clear();
+  if (!closed) {
+    why = "a comment or a string does not end";
+    return;
   }
-  if (read.Game && read.Error.empty()) {
-    const std::string json = LoadJson(chunk);
-    if (json.rfind("{\"ok\":true", 0) != 0) {
-      read.Error = json;
-    } else {
-      static const std::regex plies("\"plies\":([0-9]+)");
-      static const std::regex fen("\"fen\":(\"[^\"]*\")");
-      read.Plies = std::stoi(Field(json, plies));
-      read.Position = Field(json, fen);
-    }
+  const std::size_t end = bare.find_last_not_of(" \t\r\n");
+  if (end == std::string::npos) return;
+  const std::size_t start = bare.find_last_of(" \t\r\n]", end) + 1;
+  marker = bare.substr(start, end + 1 - start);
+  if (marker != "*" && marker != "1-0" && marker != "0-1" && marker != "1/2-1/2") {
+    marker.clear();
+    why = "no result marker at the end";
   }
-  known.emplace(chunk, read);
-  return read;
+}
+
+// The games of `text` as the record's reader finds them, each checked for
+// its end as well: `why` says what is wrong, else empty.
+struct Games {
+  std::vector<PgnGame> Found;
+  std::string Why;
+};
+
+inline Games ReadGames(const std::string& text) {
+  static std::map<std::string, Games> known;
+  if (const auto it = known.find(text); it != known.end()) return it->second;
+  Games games;
+  std::vector<std::string> markers;
+  for (const std::string& chunk : Chunks(text)) {
+    std::string marker;
+    std::string why;
+    EndOf(chunk, marker, why);
+    if (!why.empty() && games.Why.empty()) games.Why = why;
+    if (!marker.empty()) markers.push_back(marker);
+  }
+  games.Found = ReadPgn(text);
+  for (const PgnGame& game : games.Found) {
+    if (!game.Error.empty() && games.Why.empty()) games.Why = "the reader: " + game.Error;
+  }
+  if (games.Why.empty() && games.Found.size() != markers.size()) {
+    games.Why =
+        "the reader finds " + std::to_string(games.Found.size()) + " games, the text " + std::to_string(markers.size());
+  }
+  for (std::size_t g = 0; games.Why.empty() && g < markers.size(); ++g) {
+    if (games.Found[g].Result != markers[g]) games.Why = "the reader finds the result " + games.Found[g].Result;
+  }
+  known.emplace(text, games);
+  return games;
 }
 
 }  // namespace velmar::recordsession

@@ -3,7 +3,7 @@
 // on its file logged, replayed with each write stopped after every one of
 // its bytes. Every such file must be PGN whose earlier games are as they
 // were, byte for byte, and whose current game is at its last move written
-// or at the new one, with its result marker; read here with the page's PGN
+// or at the new one, with its result marker; read here with the record's own
 // reader (tests/pgn/check_cut_writes.js reads the same files with chess.js).
 #include <unistd.h>
 
@@ -24,9 +24,8 @@ namespace {
 
 using recordsession::Call;
 using recordsession::Chunks;
-using recordsession::PositionsOf;
-using recordsession::Read;
-using recordsession::ReadGame;
+using recordsession::Games;
+using recordsession::ReadGames;
 
 std::string Shown(const std::string& file) {
   const std::size_t from = file.size() > 300 ? file.size() - 300 : 0;
@@ -46,25 +45,23 @@ TEST(RecordCuts, EveryCutOfEveryWriteLeavesEveryGameLoading) {
   ASSERT_EQ(session.Status, 0) << session.Output;
 
   // The games as the session leaves them, and where each begins.
-  const std::vector<std::string> finalChunks = Chunks(session.Final);
-  std::vector<Read> games;
-  std::vector<std::vector<std::string>> positions;
+  const Games final = ReadGames(session.Final);
+  ASSERT_EQ(final.Why, "") << session.Final;
+  const std::vector<PgnGame>& games = final.Found;
+  ASSERT_GE(games.size(), 16u);
   std::vector<std::size_t> starts;
   std::size_t at = 0;
-  for (const std::string& chunk : finalChunks) {
-    games.push_back(ReadGame(chunk));
-    ASSERT_TRUE(games.back().Game && games.back().Error.empty()) << games.back().Error << "\n" << chunk;
-    positions.push_back(PositionsOf(chunk));
-    ASSERT_EQ(positions.back().size(), static_cast<std::size_t>(games.back().Plies) + 1) << chunk;
+  for (const std::string& chunk : Chunks(session.Final)) {
     starts.push_back(at);
     at += chunk.size() + 2;
   }
-  ASSERT_GE(games.size(), 16u);
+  ASSERT_EQ(starts.size(), games.size());
   // Each call that changes the file reaches the disk before the next.
+  std::size_t unsynced = 0;
   for (std::size_t i = 0; i < session.Calls.size(); ++i) {
-    EXPECT_TRUE(session.Calls[i].IsSync || (i + 1 < session.Calls.size() && session.Calls[i + 1].IsSync))
-        << "call " << i << " is not synced before the next";
+    if (!session.Calls[i].IsSync && (i + 1 == session.Calls.size() || !session.Calls[i + 1].IsSync)) ++unsynced;
   }
+  EXPECT_EQ(unsynced, 0u) << "calls not synced before the next";
 
   std::size_t cuts = 0;
   std::size_t bad = 0;
@@ -73,46 +70,34 @@ TEST(RecordCuts, EveryCutOfEveryWriteLeavesEveryGameLoading) {
   std::string firstBad;
   const auto judge = [&](const std::string& file, int call, std::size_t bytes) {
     ++cuts;
-    if (call < 0) {
-      // The earlier file, where the record begins.
-      previousGames = Chunks(file).size();
-      previousPlies = static_cast<std::size_t>(ReadGame(Chunks(file).back()).Plies);
-      return;
-    }
-    std::string why;
-    std::vector<Read> found;
-    for (const std::string& chunk : Chunks(file)) {
-      Read read = ReadGame(chunk);
-      if (!read.Game) continue;
-      if (!read.Error.empty() && why.empty()) why = "a game does not load: " + read.Error;
-      found.push_back(std::move(read));
-    }
-    const std::size_t n = found.size();
+    // Every game of the file, read as a whole.
+    const Games found = ReadGames(file);
+    std::string why = found.Why;
+    const std::size_t n = found.Found.size();
     std::size_t plies = 0;
     if (why.empty() && (n == 0 || n > games.size())) why = std::to_string(n) + " games";
-    if (why.empty()) {
-      // The games before the current one, as the session leaves them.
-      if (file.compare(0, starts[n - 1], session.Final, 0, starts[n - 1]) != 0) why = "an earlier game changed";
-      for (std::size_t g = 0; g + 1 < n && why.empty(); ++g) {
-        if (found[g].Plies != games[g].Plies || found[g].Position != games[g].Position ||
-            found[g].Result != games[g].Result) {
-          why = "game " + std::to_string(g + 1) + " is not as it was";
-        }
+    if (why.empty() && file.compare(0, starts[n - 1], session.Final, 0, starts[n - 1]) != 0) {
+      why = "the bytes of an earlier game changed";
+    }
+    for (std::size_t g = 0; why.empty() && g + 1 < n; ++g) {
+      if (found.Found[g].Moves != games[g].Moves || found.Found[g].Result != games[g].Result) {
+        why = "game " + std::to_string(g + 1) + " is not as it was";
       }
     }
     if (why.empty()) {
       // The current one: some of its moves, the result with the last.
-      const Read& current = found[n - 1];
-      const Read& whole = games[n - 1];
-      plies = static_cast<std::size_t>(current.Plies);
-      if (plies == 0 || current.Plies > whole.Plies || current.Position != positions[n - 1][plies]) {
+      const PgnGame& current = found.Found[n - 1];
+      const PgnGame& whole = games[n - 1];
+      plies = current.Moves.size();
+      if (plies == 0 || plies > whole.Moves.size() || current.StartFen != whole.StartFen ||
+          !std::equal(current.Moves.begin(), current.Moves.end(), whole.Moves.begin())) {
         why = "the current game has moves the session did not play";
-      } else if (current.Result != (current.Plies == whole.Plies ? whole.Result : "*")) {
+      } else if (current.Result != (plies == whole.Moves.size() ? whole.Result : "*")) {
         why = "the current game's result is " + current.Result;
-      } else if (n < previousGames || (n == previousGames && plies < previousPlies)) {
+      } else if (call >= 0 && (n < previousGames || (n == previousGames && plies < previousPlies))) {
         why = "the record went back";
-      } else if ((n == previousGames && plies > previousPlies + 1) || (n > previousGames + 1) ||
-                 (n == previousGames + 1 && plies != 1)) {
+      } else if (call >= 0 && ((n == previousGames && plies > previousPlies + 1) || (n > previousGames + 1) ||
+                               (n == previousGames + 1 && plies != 1))) {
         why = "the record skipped a move";
       }
     }

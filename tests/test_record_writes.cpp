@@ -152,21 +152,16 @@ bool IsFollowedByRoom(const std::string& file, const std::string& text) {
 }
 
 // Whether the file holds the earlier game as it was and the game as `text`
-// has it, as the page's reader finds them.
+// has it, as the record's reader finds them.
 bool ReadsAs(const std::string& file, const std::string& text) {
   if (file.compare(0, Earlier.size(), Earlier) != 0) return false;
-  const auto found = recordsession::Chunks(file);
-  const auto want = recordsession::Chunks(Earlier + text);
-  std::vector<recordsession::Read> games;
-  for (const std::string& chunk : found) {
-    recordsession::Read read = recordsession::ReadGame(chunk);
-    if (!read.Error.empty()) return false;
-    if (read.Game) games.push_back(read);
-  }
-  if (games.size() != want.size()) return false;
-  for (std::size_t g = 0; g < want.size(); ++g) {
-    const recordsession::Read w = recordsession::ReadGame(want[g]);
-    if (games[g].Plies != w.Plies || games[g].Position != w.Position || games[g].Result != w.Result) return false;
+  const recordsession::Games found = recordsession::ReadGames(file);
+  const recordsession::Games want = recordsession::ReadGames(Earlier + text);
+  if (!found.Why.empty() || !want.Why.empty() || found.Found.size() != want.Found.size()) return false;
+  for (std::size_t g = 0; g < want.Found.size(); ++g) {
+    const PgnGame& a = found.Found[g];
+    const PgnGame& b = want.Found[g];
+    if (a.Moves != b.Moves || a.Result != b.Result || a.StartFen != b.StartFen) return false;
   }
   return true;
 }
