@@ -19,9 +19,6 @@ int OpenRecordFile(const std::string& path, std::string& error);
 // Closes the file and so releases it; -1 is no file.
 void CloseRecordFile(int fd);
 
-// Blank lines fill the room that text does not: every reader of games skips them.
-constexpr char RecordBlank = '\n';
-
 // Where a new game goes: at the end, after the blank line (Separator) that
 // parts it from what is there.
 struct GamePlace {
@@ -66,8 +63,7 @@ bool RewriteGame(int fd, std::int64_t offset, std::string_view old, std::string_
                  RecordFailure& failure);
 
 // Reports on standard error, after flushing what was printed, that the file
-// at `path` could not be written and what the failure left of it; then ends
-// the program with status 1.
+// at `path` could not be written and why; then ends the program with status 1.
 [[noreturn]] void RecordWriteFailed(const std::string& path, const RecordFailure& failure);
 
 }  // namespace velmar

@@ -2,7 +2,6 @@
 // its result) and where it stands in the file, kept up to date by the hooks.
 #include "record/record.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
