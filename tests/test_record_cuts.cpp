@@ -118,6 +118,54 @@ TEST(RecordCuts, EveryCutOfEveryWriteLeavesEveryGameLoading) {
               games.size(), static_cast<std::size_t>(changes), cuts, bad);
   EXPECT_EQ(bad, 0u) << firstBad;
   EXPECT_EQ(previousGames, games.size());
+
+  // A power cut while a write over the file's bytes is on its way to the
+  // disk: the disk may have stored any of the sectors (512 bytes) it touches;
+  // each write reaches the disk before the next, by the sync after it.
+  constexpr std::size_t Page = 512;
+  const auto same = [](const Games& a, const Games& b) {
+    if (!a.Why.empty() || a.Found.size() != b.Found.size()) return false;
+    for (std::size_t g = 0; g < a.Found.size(); ++g) {
+      if (a.Found[g].Moves != b.Found[g].Moves || a.Found[g].Result != b.Found[g].Result) return false;
+    }
+    return true;
+  };
+  std::string file = earlier;
+  std::size_t torn = 0;
+  std::size_t tornBad = 0;
+  for (const Call& c : session.Calls) {
+    if (c.IsSync) continue;
+    std::string after = file;
+    if (c.IsCut) {
+      after.resize(static_cast<std::size_t>(c.At));
+    } else {
+      const auto from = static_cast<std::size_t>(c.At);
+      const std::size_t end = from + c.Data.size();
+      if (after.size() < end) after.resize(end);
+      after.replace(from, c.Data.size(), c.Data);
+      const std::size_t first = from / Page;
+      const std::size_t pages = (end - 1) / Page - first + 1;
+      if (end <= file.size() && pages > 1 && pages <= 8) {
+        const Games before = ReadGames(file);
+        const Games then = ReadGames(after);
+        for (unsigned stored = 1; stored + 1 < (1u << pages); ++stored) {
+          std::string part = file;
+          for (std::size_t p = 0; p < pages; ++p) {
+            if ((stored >> p & 1) == 0) continue;
+            const std::size_t lo = std::max(from, (first + p) * Page);
+            const std::size_t hi = std::min(end, (first + p + 1) * Page);
+            part.replace(lo, hi - lo, after, lo, hi - lo);
+          }
+          ++torn;
+          if (!same(ReadGames(part), before) && !same(ReadGames(part), then)) ++tornBad;
+        }
+      }
+    }
+    file = after;
+  }
+  std::printf("%zu files of writes stored in part, sector by sector; %zu that do not load as before or after\n",
+              torn, tornBad);
+  EXPECT_EQ(tornBad, 0u);
 }
 
 }  // namespace
