@@ -10,7 +10,8 @@
 // Every run must end with status 1 and one line on standard error, after a
 // beginning of the usual output, and leave a file that chess.js loads (in
 // strict mode) holding exactly the earlier games, the finished games and the
-// current game up to its last move that fitted.
+// current game up to its last move whose update fitted, with the room it
+// needs past the text.
 'use strict';
 const { Chess } = require('chess.js');
 const { spawnSync } = require('child_process');
