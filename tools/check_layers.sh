@@ -7,6 +7,11 @@
 # halves; the UCI front-end on the engine, the record and the command line,
 # and the web page's entry points (web) on everything but velmar-uci.
 # Each folder's #include lines may name only the folders listed for it.
+# Within a folder, a room may be held to part of it: the record's reader
+# (record/reader) reads games from text with the record's rules and
+# notation alone, never the game being recorded or its file; and of the web
+# page's C++ only its entry points (web/exports.cpp) include emscripten, so
+# that the rest builds and is tested natively.
 #
 #   tools/check_layers.sh [SOURCE_DIR]
 set -euo pipefail
@@ -42,5 +47,31 @@ for folder in $folders; do
     esac
   done < <(grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z_]+/' "$folder"/*.h "$folder"/*.cpp 2>/dev/null || true)
 done
+
+# The rooms held to part of their folder: the folders and files each may include.
+declare -A room_allowed=(
+  [record/reader]="core record/rules record/notation record/reader"
+)
+for room in "${!room_allowed[@]}"; do
+  for file in "$room".h "$room".cpp; do
+    [ -f "$file" ] || continue
+    while IFS= read -r line; do
+      target=$(sed -E 's/.*#[[:space:]]*include[[:space:]]*"([a-z_]+\/[a-z_]+)\..*/\1/' <<<"$line")
+      case " ${room_allowed[$room]} " in
+        *" $target "* | *" ${target%%/*} "*) ;;
+        *)
+          echo "layering: $room may not include $target: $line"
+          status=1
+          ;;
+      esac
+    done < <(grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z_]+/' "$file" || true)
+  done
+done
+while IFS= read -r line; do
+  case $line in web/exports.cpp:*) continue ;; esac
+  echo "layering: only web/exports.cpp includes emscripten: $line"
+  status=1
+done < <(grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<emscripten' web/*.h web/*.cpp 2>/dev/null || true)
+
 if [ "$status" -eq 0 ]; then echo "layering: every include points down the layers"; fi
 exit "$status"

@@ -8,7 +8,12 @@
 //   board.js      the board
 //   events.js     what happens in the game, for views to follow
 //   storage.js    the game kept in the browser across reloads
-//   game.js       the program's run, the board's moves, take back, hints
+//   game.js       the page's state of the game and the program's run
+//   board-moves.js  moves made on the board, and the promotion choice
+//   take-back.js  take back, to a wait for input kept or replayed
+//   stored-game.js  the game kept across reloads, brought back at start-up
+//   hint.js       the hint
+//   banner.js     the banner: how the game has ended
 //   controls.js   the buttons and fields beside the board
 //   movelist.js   the move list, and viewing its positions
 //   announce.js   the moves in words for a screen reader
@@ -22,8 +27,9 @@
 // into #panels, that follows pageEvents and asks game.analyst.
 import { encoder } from './bytes.js';
 import { terminal } from './terminal.js';
-import * as games from './game.js';
-import { busy, game, resumeOrStart } from './game.js';
+import { busy, game } from './game.js';
+import * as hints from './hint.js';
+import { resumeOrStart } from './stored-game.js';
 import './controls.js';
 import './movelist.js';
 import './announce.js';
@@ -40,7 +46,7 @@ window.velmarPage = {
   outputText: () => terminal.outputText,
   get editText() { return terminal.editText; },
   get terminalFontSize() { return terminal.fontSize; },
-  get hintsAsked() { return games.hintsAsked; },
+  get hintsAsked() { return hints.hintsAsked; },
   greetingAt: () => terminal.greetingAt,
   get waiting() { return !!(game.program && game.program.waiting && !busy()); },
   // 'waiting' for input, 'busy', 'ended', or 'replaying' (a take-back, or

@@ -1,5 +1,16 @@
-// The module's entry points for the page (see page.h), as C functions that
-// take and give text; compiled only into the WebAssembly module.
+// The module's entry points for the page, as C functions that take and give
+// text; compiled only into the WebAssembly module. What the page asks of the
+// program beside its console (the position for the board, the moves the
+// board may offer and the typed text of each, a hint, the analyst's views,
+// positions read from a PGN or FEN and written as the program's own set-up
+// commands) is worked out with the program's code: its move list, its
+// announcement, its move reader, its search and its game record.
+//
+// Two kinds of module instance use this. The one that runs the console
+// program is only read (program_state.h), so that it prints exactly what the
+// console program prints. A second instance, which never runs the program,
+// does all the work on positions copied into it (moves.h, views.h,
+// loader.h, game_ends.h).
 #include <emscripten.h>
 
 #include <sstream>
@@ -8,7 +19,11 @@
 
 #include "app/program.h"
 #include "game/game.h"
-#include "web/page.h"
+#include "web/game_ends.h"
+#include "web/loader.h"
+#include "web/moves.h"
+#include "web/program_state.h"
+#include "web/views.h"
 
 namespace {
 
