@@ -7,8 +7,8 @@
 #      as an ordinary user with no network at all (its tests run in it),
 #      and lintian on the .deb;
 #   3. a user's chroot that never saw the build: xboard installed as a user
-#      installs it, then `apt install ./velmar_0.5-1_amd64.deb`; velmar
-#      and velmar-uci from PATH, `man 6 velmar`, xboard (under Xvfb) listing
+#      installs it, then `apt install ./velmar_0.5-1_amd64.deb`; velmar,
+#      velmar-uci and velmar-review from PATH, `man 6 velmar`, xboard (under Xvfb) listing
 #      velmar-uci from the installed plugin file and playing a game with it
 #      from that list, and `apt remove`, `apt purge` leaving the system as
 #      it was.
@@ -227,8 +227,8 @@ grep -v '^WARNING: apt does not have a stable CLI' "$work/apt-install.log" |
 show 2 run_in "$user" dpkg-query -W -f '${Package} ${Version} ${db:Status-Abbrev}\n' velmar polyglot
 run_in "$user" dpkg -L velmar | LC_ALL=C sort >"$work/velmar.files"
 
-step "7. velmar and velmar-uci from the player's PATH"
-show 4 as "$user" player 'echo "PATH=$PATH"; command -v velmar velmar-uci; velmar --version'
+step "7. velmar, velmar-uci and velmar-review from the player's PATH"
+show 5 as "$user" player 'echo "PATH=$PATH"; command -v velmar velmar-uci velmar-review; velmar --version'
 echo "  a move at the console (P-K4, then EN; the board's frame in UTF-8):"
 show 60 as "$user" player "printf 'P-K4\nEN\n' | velmar --utf8"
 echo "  velmar-uci, as a GUI speaks to it:"
@@ -236,13 +236,19 @@ echo "  velmar-uci, as a GUI speaks to it:"
 as "$user" player "(printf 'uci\nisready\nposition startpos moves e2e4 e7e5\ngo depth 5\n'; sleep 2; echo quit) | velmar-uci" >"$work/uci.out" 2>&1
 grep -v '^option' "$work/uci.out" | sed 's/^/    /'
 grep -q '^bestmove [a-h][1-8][a-h][1-8]' "$work/uci.out" || fail "velmar-uci gave no bestmove"
-ok "both programs run by their names"
+echo "  velmar-review on a short game (the player's own PGN file):"
+printf '%s\n' '[White "Anna"]' '[Black "Bert"]' '[Result "1-0"]' '' '1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0' \
+  >"$user/home/player/short.pgn"
+show 30 as "$user" player 'velmar-review --nodes 5000 short.pgn'
+as "$user" player 'velmar-review --nodes 5000 short.pgn' | grep -q 'Qxf7# 1-0' || fail "velmar-review wrote no game"
+ok "the three programs run by their names"
 
-step "8. man 6 velmar and man 6 velmar-uci"
+step "8. man 6 velmar, velmar-uci and velmar-review"
 show 18 as "$user" player 'MANWIDTH=80 man -P cat 6 velmar'
-show 6 as "$user" player 'MANWIDTH=80 man -P cat 6 velmar-uci'
-as "$user" player 'man -w 6 velmar velmar-uci' | sed 's/^/    /'
-ok "both pages found by man"
+show 4 as "$user" player 'MANWIDTH=80 man -P cat 6 velmar-uci'
+show 4 as "$user" player 'MANWIDTH=80 man -P cat 6 velmar-review'
+as "$user" player 'man -w 6 velmar velmar-uci velmar-review' | sed 's/^/    /'
+ok "the three pages found by man"
 
 step "9. xboard lists velmar-uci from the installed plugin file"
 show 20 run_in "$user" sh -c 'ls -l --time-style=+%F.%T /usr/share/games/plugins/*/ && echo && cat /usr/share/games/plugins/uci/velmar.eng'
