@@ -37,6 +37,15 @@ let outputText = '';  // everything the program printed, as shown
 let greetingAt = null; // when the first prompt was shown, after the page began to load
 let lineHandler = () => {};
 let held = null;       // keys typed while the page shows a move being typed
+let pending = 0;       // writes the terminal has not drawn yet
+
+// The terminal draws what it is given a moment later, in order: everything
+// goes through this one stream, a reset too (RIS), so that nothing written
+// before a reset can land after it.
+function write(data) {
+  pending += 1;
+  term.write(data, () => { pending -= 1; });
+}
 
 // The program keeps the first 73 bytes of a line and drops the rest: what
 // it will drop is shown dim. The line is kept within its row (a character
@@ -79,23 +88,26 @@ export const terminal = {
     if (greetingAt === null && outputText.includes('Enter move')) greetingAt = performance.now();
     const lastLine = outputText.slice(outputText.lastIndexOf('\n') + 1);
     edit.column = lastLine.length % term.cols;
-    term.write(erase + text + editShown());
+    write(erase + text + editShown());
   },
   // The line being typed.
   get editText() { return edit.text; },
   setEdit(text) {
     const erase = eraseEdit();
     edit.text = text;
-    term.write(erase + editShown());
+    write(erase + editShown());
   },
   // Empties the terminal for another run of the program; `keepEdit` keeps
-  // the line being typed.
+  // the line being typed. The reset is drawn in its turn: what was written
+  // before it and is not drawn yet is wiped with the rest.
   reset(keepEdit = false) {
-    term.reset();
+    write('\x1bc');
     outputText = '';
     if (!keepEdit) edit.text = '';
     edit.column = 0;
   },
+  // Whether the terminal shows everything written to it.
+  get drawn() { return pending === 0; },
   get outputText() { return outputText; },
   get greetingAt() { return greetingAt; },
   // The terminal's lines as text, wrapped lines joined.
@@ -112,6 +124,7 @@ export const terminal = {
   },
   focus() { term.focus(); },
   get fontSize() { return term.options.fontSize; },
+  get fittedTo() { return fittedTo; },
   // handler(line): a line entered with Enter.
   onLine(handler) { lineHandler = handler; },
   // While held, keys wait in order; release types them after what the page typed.
@@ -123,6 +136,7 @@ export const terminal = {
   },
 };
 
+let fittedTo = null;  // the window's width the terminal last fitted itself to
 function fitTerminal() {
   // 80 columns where they fit at a readable size; fewer on a phone, where
   // long lines wrap.
@@ -138,6 +152,7 @@ function fitTerminal() {
   size = Math.min(size, 15);
   if (term.options.fontSize !== size) term.options.fontSize = size;
   if (term.cols !== cols) term.resize(cols, 30);
+  fittedTo = window.innerWidth;
 }
 window.addEventListener('resize', fitTerminal);
 fitTerminal();

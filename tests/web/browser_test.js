@@ -232,9 +232,7 @@ test('take back returns to the position and the terminal of the move pair before
   await page.waitForFunction(() => (window.velmarPage.outputText().match(/Move No:/g) || []).length === 2, null, LONG);
   await settle(page);
   assert.notEqual(await fenOf(page), fenBefore);
-  await page.click('#take-back');
-  await page.waitForFunction(() => window.velmarPage.state === 'replaying', null, LONG).catch(() => {});
-  await settle(page);
+  await takeBack(page);
   assert.equal(await terminalText(page), textBefore);
   assert.equal(await fenOf(page), fenBefore);
   // The game goes on from there as if the taken-back moves had not been typed.

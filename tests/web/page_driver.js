@@ -3,12 +3,13 @@
 // waits are for conditions, with a generous limit.
 const LONG = { timeout: 120000 };
 
-// Waits until the program waits for input with everything typed read, and
-// the board knows the moves of the position shown.
+// Waits until the program waits for input with everything typed read, the
+// board knows the moves of the position shown, and the terminal has drawn
+// all that was written to it.
 async function settle(page) {
   await page.waitForFunction(() => {
     const p = window.velmarPage;
-    return (p.state === 'waiting' && p.movesKnown) || p.state === 'ended';
+    return ((p.state === 'waiting' && p.movesKnown) || p.state === 'ended') && p.drawn;
   }, null, LONG);
 }
 

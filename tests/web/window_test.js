@@ -12,7 +12,6 @@ const { chromium } = require('playwright-core');
 
 const [url, native, , chromiumPath] = process.argv.slice(2);
 const { LONG, settle, greet, typeLines } = require('./page_driver.js');
-const SHORT = { timeout: 10000 };
 
 let browser;
 before(async () => {
@@ -337,8 +336,7 @@ test('the views are reached by keyboard and named in the accessibility tree, als
   for (const width of [390, 320]) {
     await page.setViewportSize({ width, height: 640 });
     // The terminal fits itself to the new width after the resize.
-    await page.waitForFunction(() => document.documentElement.scrollWidth <= document.documentElement.clientWidth, null, SHORT)
-      .catch(() => {});
+    await page.waitForFunction((w) => window.velmarPage.terminalFittedTo === w, width, LONG);
     const widths = await page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
     assert.ok(widths[0] <= widths[1], `page ${widths[0]} px wide in ${widths[1]}`);
   }
