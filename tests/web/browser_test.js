@@ -13,7 +13,7 @@ const { chromium } = require('playwright-core');
 const { Chess } = require('chess.js');
 
 const [url, native, sourceDir, chromiumPath, workDir] = process.argv.slice(2);
-const { LONG, settle, typeLine, typeLines } = require('./page_driver.js');
+const { LONG, frame, settle, typeLine, typeLines } = require('./page_driver.js');
 
 let browser;
 before(async () => {
@@ -212,6 +212,7 @@ test('while a long listing pauses the board takes no move: its line would only g
   assert.match(await page.textContent('#status'), /pauses/);
   const e2 = await squareAt(page, 'e2');
   await page.mouse.click(e2.x, e2.y);
+  await frame(page);
   assert.equal(await page.locator('#board square.move-dest').count(), 0);
   await typeLines(page, ['']);
   assert.equal(await terminalText(page), nativeOutput('PM\n\n'));
@@ -698,6 +699,7 @@ test('the move list: a move chosen shows its position read only, Back to the gam
   // Read only: a piece pressed offers no squares.
   const g1 = await squareAt(page, 'g1');
   await page.mouse.click(g1.x, g1.y);
+  await frame(page);
   assert.equal(await page.locator('#board square.move-dest').count(), 0);
   await page.click('#back-to-game');
   assert.equal(await fenOf(page), fen);
