@@ -37,6 +37,7 @@ import './search-view.js';
 // For the tests, and for anyone curious at the browser's console.
 window.velmarPage = {
   terminalText: () => terminal.text(),
+  terminalRows: () => terminal.rows(),
   outputText: () => terminal.outputText,
   // Whether the terminal shows all that was written to it (it draws a moment later).
   get drawn() { return terminal.drawn; },

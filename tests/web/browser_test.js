@@ -553,6 +553,10 @@ test('after GO 5 one take back removes the last move pair, and the terminal is a
   await page.setViewportSize({ width: 320, height: 900 });
   await typeLines(page, ['GO 50']);
   assert.ok(await page.locator('#pgn').evaluate((p) => p.scrollHeight > p.clientHeight && p.scrollTop + p.clientHeight >= p.scrollHeight - 1));
+  // Back to 80 columns, where every line the program prints fits its row
+  // (narrower, a line's padding past its row is not drawn).
+  await page.setViewportSize({ width: 1280, height: 1000 });
+  await page.waitForFunction(() => window.velmarPage.terminalFittedTo === 1280, null, LONG);
   await takeBack(page);
   await page.waitForFunction(() => window.velmarPage.consumedLines >= 2 && window.velmarPage.state === 'waiting', null, LONG);
   await settle(page);

@@ -16,7 +16,7 @@ async function frame(page) {
 async function settle(page) {
   await page.waitForFunction(() => {
     const p = window.velmarPage;
-    return ((p.state === 'waiting' && p.movesKnown) || p.state === 'ended') && p.drawn;
+    return ((p.state === 'waiting' && p.movesKnown) || p.state === 'ended') && p.drawn !== false;
   }, null, LONG);
   await frame(page);
 }
