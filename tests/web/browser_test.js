@@ -308,9 +308,10 @@ test('the board turns; a mate gives the banner; the downloaded PGN loads in ches
   await settle(page);
   await page.waitForSelector('#banner:not([hidden])', LONG);
   assert.equal((await page.textContent('#banner-text')).trim(), 'Checkmate: Black wins.');
-  // The live region says the move (R5 is a rook's file) and the mate.
+  // The live region says the move (R5 is a rook's file, and the replies
+  // are off: the player typed it) and the mate.
   await page.waitForFunction(() => /Checkmate/.test(document.getElementById('announce').textContent), null, LONG);
-  assert.equal(await page.textContent('#announce'), 'Velmar, Black: queen to rook 5, check (Qh4#). Checkmate: Black wins.');
+  assert.equal(await page.textContent('#announce'), 'You, Black: queen to rook 5, checkmate (Qh4#). Checkmate: Black wins.');
   const downloading = page.waitForEvent('download', LONG);
   await page.click('#download');
   const download = await downloading;
