@@ -731,19 +731,24 @@ test('the move list: a move chosen shows its position read only, Back to the gam
 test('the game survives closing the browser and starting it again', async () => {
   const profile = fs.mkdtempSync(path.join(workDir, 'profile-'));
   const launch = () => chromium.launchPersistentContext(profile, { executablePath: chromiumPath, args: ['--no-sandbox'] });
+  // A browser of its own: closed however the check ends, or it would keep
+  // the test's process alive.
   let context = await launch();
-  let page = context.pages()[0] || await context.newPage();
-  await page.goto(url);
-  await page.waitForFunction(() => window.velmarPage && window.velmarPage.outputText().includes('Enter move'), null, LONG);
-  await settle(page);
-  await typeLines(page, ['P-Q4']);
-  await context.close();
-  context = await launch();
-  page = context.pages()[0] || await context.newPage();
-  await page.goto(url);
-  await page.waitForFunction(() => window.velmarPage && window.velmarPage.consumedLines >= 1, null, LONG);
-  await settle(page);
-  assert.equal(await terminalText(page), nativeOutput('P-Q4\n'));
-  await context.close();
-  fs.rmSync(profile, { recursive: true, force: true });
+  try {
+    let page = context.pages()[0] || await context.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => window.velmarPage && window.velmarPage.outputText().includes('Enter move'), null, LONG);
+    await settle(page);
+    await typeLines(page, ['P-Q4']);
+    await context.close();
+    context = await launch();
+    page = context.pages()[0] || await context.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => window.velmarPage && window.velmarPage.consumedLines >= 1, null, LONG);
+    await settle(page);
+    assert.equal(await terminalText(page), nativeOutput('P-Q4\n'));
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
 });
