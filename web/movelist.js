@@ -7,7 +7,8 @@
 // drawn again; Escape goes back to the game and to where the focus was
 // before the list.
 import { pageEvents } from './events.js';
-import { game, takeBack, takeBackTarget, view } from './game.js';
+import { game, view } from './game.js';
+import { takeBack, takeBackTarget } from './take-back.js';
 import { terminal } from './terminal.js';
 
 const $ = (id) => document.getElementById(id);
