@@ -8,6 +8,7 @@
 
 #include "app/program.h"
 #include "game/game.h"
+#include "web/algebraic.h"
 #include "web/page.h"
 
 namespace {
@@ -72,6 +73,12 @@ EMSCRIPTEN_KEEPALIVE const char* velmar_web_game(const char* pgn) { return Answe
 // On the game position set by velmar_web_set_state.
 EMSCRIPTEN_KEEPALIVE const char* velmar_web_algebraic(const char* line) {
   return Answer(velmar::AlgebraicJson(line));
+}
+
+// A line typed at the terminal, read as algebraic where the program refuses
+// it, on the game position set by velmar_web_set_state.
+EMSCRIPTEN_KEEPALIVE const char* velmar_web_algebraic_input(const char* line) {
+  return Answer(velmar::AlgebraicInputJson(line));
 }
 
 }  // extern "C"
