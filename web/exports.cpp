@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "web/algebraic.h"
 #include "web/page.h"
+#include "web/result.h"
 
 namespace {
 
@@ -80,5 +81,8 @@ EMSCRIPTEN_KEEPALIVE const char* velmar_web_algebraic(const char* line) {
 EMSCRIPTEN_KEEPALIVE const char* velmar_web_algebraic_input(const char* line) {
   return Answer(velmar::AlgebraicInputJson(line));
 }
+
+// How the game of the record stands for a draw claim and the flag's fall.
+EMSCRIPTEN_KEEPALIVE const char* velmar_web_claim(const char* pgn) { return Answer(velmar::ClaimJson(pgn)); }
 
 }  // extern "C"

@@ -1,0 +1,129 @@
+#include "web/result.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "core/fen.h"
+#include "core/tables.h"
+#include "search/draws.h"
+#include "web/page.h"
+
+namespace velmar {
+namespace {
+
+bool DarkSquare(Square s) { return (s / 8 + s % 8) % 2 == 0; }
+
+// A side's material apart from its king.
+struct Material {
+  bool Heavy = false;   // a pawn, rook or queen
+  int Knights = 0;
+  int Bishops[2] = {0, 0};  // on dark, on light squares
+};
+
+Material MaterialOf(const GameRecord& position, Colour side) {
+  Material m;
+  for (Square s = 0; s < 64; ++s) {
+    const Piece p = position.Squares[s];
+    if (p == Empty || PieceColour[p] != side) continue;
+    switch (PieceType[p]) {
+      case Pawn: case Rook: case Queen: m.Heavy = true; break;
+      case Knight: m.Knights += 1; break;
+      case Bishop: m.Bishops[DarkSquare(s) ? 0 : 1] += 1; break;
+      default: break;
+    }
+  }
+  return m;
+}
+
+std::string Failure(const std::string& error) {
+  std::string quoted;
+  for (const char c : error) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+  }
+  return "{\"ok\":false,\"error\":\"" + quoted + "\"}";
+}
+
+// The first game of a PGN text: its FEN tag (empty when none) and its move text.
+void SplitPgn(std::string_view text, std::string& fen, std::string& moves) {
+  std::size_t at = 0;
+  bool inMoves = false;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    const std::size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) continue;
+    if (line[first] == '[') {
+      if (inMoves) break;
+      if (line.substr(first, 5) == "[FEN ") {
+        const std::size_t open = line.find('"'), close = line.rfind('"');
+        if (open != std::string_view::npos && close > open) fen = std::string(line.substr(open + 1, close - open - 1));
+      }
+      continue;
+    }
+    inMoves = true;
+    moves += line;
+    moves += '\n';
+  }
+}
+
+}  // namespace
+
+bool CouldMate(const GameRecord& position, Colour side) {
+  const Material own = MaterialOf(position, side);
+  const Material other = MaterialOf(position, OtherColour[side]);
+  if (own.Heavy) return true;
+  const int bishops = own.Bishops[0] + own.Bishops[1];
+  const int minors = own.Knights + bishops;
+  if (minors == 0) return false;
+  if (own.Knights > 0 && minors >= 2) return true;
+  if (own.Bishops[0] > 0 && own.Bishops[1] > 0) return true;
+  // One knight, or bishops all on one colour: a mate needs the other side's
+  // own men to hem its king in.
+  if (other.Heavy || other.Knights > 0) return true;
+  if (own.Knights > 0) return other.Bishops[0] + other.Bishops[1] > 0;
+  const int colour = own.Bishops[0] > 0 ? 0 : 1;
+  return other.Bishops[1 - colour] > 0;
+}
+
+std::string ClaimJson(std::string_view pgn) {
+  const GameRecord kept = GamePosition;
+  const MoveRecord keptLast = LastMove;
+  std::string fen, moves, error;
+  SplitPgn(pgn, fen, moves);
+  int halfmoves = 0;
+  FenRepairs repairs;
+  if (!ReadFen(fen.empty() ? "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1" : fen, error, &halfmoves) ||
+      !CheckFenPosition(error, repairs)) {
+    GamePosition = kept;
+    LastMove = keptLast;
+    return Failure("the FEN tag: " + error);
+  }
+  const auto key = [] {
+    RebuildPosition();
+    return PositionKey(0);
+  };
+  // The positions since the last capture or pawn move.
+  std::vector<std::uint64_t> keys = {key()};
+  const PlayedMove onMove = [&](const GameRecord& before, MoveRecord, MoveRecord move) {
+    const bool irreversible = move.IsCapture || move.IsPromotion || PieceType[before.Squares[move.From]] == Pawn;
+    halfmoves = irreversible ? 0 : std::min(halfmoves + 1, 1000000);
+    if (irreversible) keys.clear();
+    keys.push_back(key());
+  };
+  int played = 0;
+  const bool ok = PlayPgnMoves(moves, played, error, onMove);
+  const GameRecord end = GamePosition;
+  GamePosition = kept;
+  LastMove = keptLast;
+  if (!ok) return Failure(error);
+  const auto repetitions = std::count(keys.begin(), keys.end(), keys.back());
+  return "{\"ok\":true,\"repetitions\":" + std::to_string(repetitions) + ",\"halfmoves\":" + std::to_string(halfmoves) +
+         ",\"whiteCanMate\":" + (CouldMate(end, White) ? "true" : "false") +
+         ",\"blackCanMate\":" + (CouldMate(end, Black) ? "true" : "false") + "}";
+}
+
+}  // namespace velmar
