@@ -41,6 +41,14 @@ bool ReadCount(std::string_view field, long long limit, long long& value) {
 }  // namespace
 
 bool ReadFen(std::string_view fen, std::string& error, int* halfMoveClock) {
+  GameRecord game;
+  if (!ReadFenInto(fen, game, error, halfMoveClock)) return false;
+  GamePosition = game;
+  LastMove = NullMove;
+  return true;
+}
+
+bool ReadFenInto(std::string_view fen, GameRecord& position, std::string& error, int* halfMoveClock) {
   const std::vector<std::string_view> fields = SplitFields(fen);
   if (fields.empty()) {
     error = "empty FEN";
@@ -144,8 +152,7 @@ bool ReadFen(std::string_view fen, std::string& error, int* halfMoveClock) {
   }
   game.MoveNumber = static_cast<int>(game.SideToMove == White ? fullmove - 1 : fullmove);
 
-  GamePosition = game;
-  LastMove = NullMove;
+  position = game;
   if (halfMoveClock != nullptr) *halfMoveClock = static_cast<int>(halfmove);
   return true;
 }

@@ -21,6 +21,8 @@ namespace velmar {
 // the next White move is counted as n.
 // When `halfMoveClock` is given, it receives the half-move field (0 when missing).
 bool ReadFen(std::string_view fen, std::string& error, int* halfMoveClock = nullptr);
+// The same into `position`, leaving the game position alone.
+bool ReadFenInto(std::string_view fen, GameRecord& position, std::string& error, int* halfMoveClock = nullptr);
 
 // What CheckFenPosition took out of a position read from a FEN.
 struct FenRepairs {

@@ -1,5 +1,6 @@
 #include "record/rules.h"
 
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 
@@ -189,6 +190,32 @@ void LegalMovesOf(const GameRecord& position, RecordedMoveList& list) {
     if (!KingAttacked(board, side)) list.Moves[kept++] = list.Moves[i];
   }
   list.Count = kept;
+}
+
+GameRecord PositionAfter(const GameRecord& position, const RecordedMove& move) {
+  GameRecord after = position;
+  const Colour side = position.SideToMove;
+  MakeOnBoard(after.Squares, move, side);
+  for (int k = 0; k < 4; ++k) {
+    const Square king = CastleMove[k].From, rook = CastleRookSquare[k];
+    if (move.From == king || move.From == rook || move.To == king || move.To == rook) {
+      after.CastlingRights &= static_cast<std::uint8_t>(~(1u << k));
+    }
+  }
+  // As the program marks it: after a double step with an enemy pawn beside
+  // the square it lands on.
+  after.EnPassantSquare = -1;
+  const Piece pawn = PieceOf[Pawn][side];
+  if (position.Squares[move.From] == pawn && (move.To - move.From == 16 || move.From - move.To == 16)) {
+    const Piece enemy = PieceOf[Pawn][OtherColour[side]];
+    const int file = FileOf(move.To);
+    if ((file > 0 && after.Squares[move.To - 1] == enemy) || (file < 7 && after.Squares[move.To + 1] == enemy)) {
+      after.EnPassantSquare = (move.From + move.To) / 2;
+    }
+  }
+  after.SideToMove = OtherColour[side];
+  if (side == White && after.MoveNumber < INT32_MAX) ++after.MoveNumber;
+  return after;
 }
 
 bool SideToMoveInCheck(const GameRecord& position) {

@@ -28,6 +28,12 @@ struct RecordedMoveList {
 
 // The legal moves of the side to move.
 void LegalMovesOf(const GameRecord& position, RecordedMoveList& list);
+// The position after a move of the side to move, as a game goes on: the
+// board as the move leaves it, no castling right whose king or rook has
+// moved or been taken, the en-passant square a pawn's double step passes
+// over where an enemy pawn stands beside it (as the program marks it), the
+// other side to move, the move number raised after White's move.
+GameRecord PositionAfter(const GameRecord& position, const RecordedMove& move);
 // Whether a king of the side to move is attacked.
 bool SideToMoveInCheck(const GameRecord& position);
 

@@ -1,6 +1,6 @@
-// The web page's helpers (web/page.cpp): the typed text of every move reads
+// The web page's helpers (web/): the typed text of every move reads
 // back as that move, set-up statements rebuild the position in the program,
-// and PGN games are read into the position they reach.
+// and a FEN or a PGN game read by the record's reader is set up and played.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,7 +15,11 @@
 #include "game/game.h"
 #include "movegen/movegen.h"
 #include "record/notation.h"
-#include "web/page.h"
+#include "web/game_ends.h"
+#include "web/loader.h"
+#include "web/moves.h"
+#include "web/program_state.h"
+#include "web/views.h"
 
 namespace velmar {
 namespace {
@@ -160,36 +164,6 @@ TEST_F(WebPageTest, APlacementBeyondOneLineIsRefused) {
   EXPECT_NE(error.find("73"), std::string::npos);
 }
 
-TEST_F(WebPageTest, PgnGamesAreReadToTheirLastPosition) {
-  struct Case {
-    const char* Pgn;
-    const char* Fen;  // FenOf the position reached
-    int Plies;
-  };
-  // clang-format off
-  const Case cases[] = {
-    {"[Event \"x\"]\n[White \"a\"]\n\n1. e4 e5 2. Nf3 {a comment} Nc6 (2... d6 3. d4) 3. Bb5 $1 a6 *\n",
-     "r1bqkbnr/1ppp1ppp/p1n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 4", 6},
-    // Move numbers run together with the moves, a check sign, castling.
-    {"1.e4 e5 2.Nf3 Nf6 3.Bc4 Bc5 4.O-O O-O 5.Nxe5 Nxe4 6.Qh5 Qe7 7.Qxf7+ 1-0",
-     "rnb2rk1/ppppqQpp/8/2b1N3/2B1n3/8/PPPP1PPP/RNB2RK1 b - - 0 7", 13},
-    // Long algebraic, and SAN with more of the origin than it needs.
-    {"1. e2e4 e7e5 2. Ng1f3 Nb8c6 *",
-     "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 3", 4},
-    // A game that starts from its FEN tag, with a promotion.
-    {"[SetUp \"1\"]\n[FEN \"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1\"]\n\n1. b8=Q+ Kd7 *",
-     "1Q6/3k4/8/8/8/8/8/4K3 w - - 0 2", 2},
-  };
-  // clang-format on
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Pgn);
-    const std::string json = LoadJson(c.Pgn);
-    EXPECT_NE(json.find("\"ok\":true"), std::string::npos) << json;
-    EXPECT_NE(json.find(std::string("\"fen\":\"") + c.Fen + "\""), std::string::npos) << json;
-    EXPECT_NE(json.find("\"plies\":" + std::to_string(c.Plies)), std::string::npos) << json;
-  }
-}
-
 TEST_F(WebPageTest, ABadPgnOrFenIsReportedAndChangesNothing) {
   Load("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
   const GameRecord before = GamePosition;
@@ -199,8 +173,9 @@ TEST_F(WebPageTest, ABadPgnOrFenIsReportedAndChangesNothing) {
   };
   // clang-format off
   const Case bad[] = {
-    {"1. e4 e5 2. Ke3", "ply 3"},
-    {"1. e4 Qh4", "ply 2"},
+    // The reader's errors in the page's words (the reader's own cases are
+    // in test_pgn_reader.cpp).
+    {"1. e4 e5 2. Ke3", "ply 3: illegal move Ke3"},
     {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w - - 0 1", "invalid character"},
     {"", "nothing"},
     // Positions no game reaches, which the program's rules do not foresee.

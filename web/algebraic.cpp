@@ -12,7 +12,7 @@
 #include "movegen/movegen.h"
 #include "record/notation.h"
 #include "ui/commands.h"
-#include "web/page.h"
+#include "web/moves.h"
 
 namespace velmar {
 namespace {

@@ -4,7 +4,8 @@
 // prints. The terminal's own live region is silenced (terminal.js).
 import { pageEvents } from './events.js';
 import { sideToMove } from './board.js';
-import { bannerText, busy, game } from './game.js';
+import { busy, game } from './game.js';
+import { bannerText } from './banner.js';
 
 const region = document.getElementById('announce');
 let said = { game: null, plies: 0 };

@@ -8,7 +8,12 @@
 //   board.js      the board
 //   events.js     what happens in the game, for views to follow
 //   storage.js    the game kept in the browser across reloads
-//   game.js       the program's run, the board's moves, take back, hints
+//   game.js       the page's state of the game and the program's run
+//   board-moves.js  moves made on the board, and the promotion choice
+//   take-back.js  take back, to a wait for input kept or replayed
+//   stored-game.js  the game kept across reloads, brought back at start-up
+//   hint.js       the hint
+//   banner.js     the banner: how the game has ended
 //   controls.js   the buttons and fields beside the board
 //   movelist.js   the move list, and viewing its positions
 //   announce.js   the moves in words for a screen reader
@@ -18,12 +23,14 @@
 //   attack-maps.js, evaluation-view.js, weights-panel.js, search-view.js:
 //                 the program's attack maps, evaluation, variables and last
 //                 search, each worked out by the analyst with its own code
+//   review-view.js the game review, by the analyst with the review's code
 // A view of its own (a side panel, say) goes in a module of its own, put
 // into #panels, that follows pageEvents and asks game.analyst.
 import { encoder } from './bytes.js';
 import { terminal } from './terminal.js';
-import * as games from './game.js';
-import { busy, game, resumeOrStart } from './game.js';
+import { busy, game } from './game.js';
+import * as hints from './hint.js';
+import { resumeOrStart } from './stored-game.js';
 import './controls.js';
 import './movelist.js';
 import './announce.js';
@@ -33,6 +40,7 @@ import './attack-maps.js';
 import './evaluation-view.js';
 import './weights-panel.js';
 import './search-view.js';
+import './review-view.js';
 
 // For the tests, and for anyone curious at the browser's console.
 window.velmarPage = {
@@ -40,7 +48,7 @@ window.velmarPage = {
   outputText: () => terminal.outputText,
   get editText() { return terminal.editText; },
   get terminalFontSize() { return terminal.fontSize; },
-  get hintsAsked() { return games.hintsAsked; },
+  get hintsAsked() { return hints.hintsAsked; },
   greetingAt: () => terminal.greetingAt,
   get waiting() { return !!(game.program && game.program.waiting && !busy()); },
   // 'waiting' for input, 'busy', 'ended', or 'replaying' (a take-back, or

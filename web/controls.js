@@ -2,7 +2,9 @@
 // the side played, strength, and the record's download.
 import { board } from './board.js';
 import { pageEvents } from './events.js';
-import { game, hint, newGame, setLevel, setSide, takeBack } from './game.js';
+import { game, newGame, setLevel, setSide } from './game.js';
+import { hint } from './hint.js';
+import { takeBack } from './take-back.js';
 
 const $ = (id) => document.getElementById(id);
 

@@ -1,5 +1,16 @@
-// The module's entry points for the page (see page.h), as C functions that
-// take and give text; compiled only into the WebAssembly module.
+// The module's entry points for the page, as C functions that take and give
+// text; compiled only into the WebAssembly module. What the page asks of the
+// program beside its console (the position for the board, the moves the
+// board may offer and the typed text of each, a hint, the analyst's views,
+// positions read from a PGN or FEN and written as the program's own set-up
+// commands) is worked out with the program's code: its move list, its
+// announcement, its move reader, its search and its game record.
+//
+// Two kinds of module instance use this. The one that runs the console
+// program is only read (program_state.h), so that it prints exactly what the
+// console program prints. A second instance, which never runs the program,
+// does all the work on positions copied into it (moves.h, views.h,
+// loader.h, game_ends.h).
 #include <emscripten.h>
 
 #include <sstream>
@@ -9,8 +20,13 @@
 #include "app/program.h"
 #include "game/game.h"
 #include "web/algebraic.h"
-#include "web/page.h"
+#include "web/game_ends.h"
+#include "web/loader.h"
+#include "web/moves.h"
+#include "web/program_state.h"
 #include "web/result.h"
+#include "web/review_page.h"
+#include "web/views.h"
 
 namespace {
 
@@ -84,5 +100,20 @@ EMSCRIPTEN_KEEPALIVE const char* velmar_web_algebraic_input(const char* line) {
 
 // How the game of the record stands for a draw claim and the flag's fall.
 EMSCRIPTEN_KEEPALIVE const char* velmar_web_claim(const char* pgn) { return Answer(velmar::ClaimJson(pgn)); }
+
+// The game review (review_page.h): begun on a PGN text with the variables
+// and the budget, then one position searched per call, then the result; a
+// move tried in place of the move of a ply.
+EMSCRIPTEN_KEEPALIVE const char* velmar_web_review_begin(const char* pgn, const char* variables, int budget, int sides) {
+  return Answer(velmar::ReviewBeginJson(pgn, Values(variables), budget, sides));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* velmar_web_review_step() { return Answer(velmar::ReviewStepJson()); }
+
+EMSCRIPTEN_KEEPALIVE const char* velmar_web_review_result() { return Answer(velmar::ReviewResultJson()); }
+
+EMSCRIPTEN_KEEPALIVE const char* velmar_web_review_try(int ply, const char* from, const char* to, const char* promotion) {
+  return Answer(velmar::ReviewTryJson(ply, from, to, promotion));
+}
 
 }  // extern "C"

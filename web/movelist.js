@@ -3,7 +3,8 @@
 // shows its position on the board, read only, with a way back to the game
 // and "take back to here".
 import { pageEvents } from './events.js';
-import { game, takeBack, takeBackTarget, view } from './game.js';
+import { game, view } from './game.js';
+import { takeBack, takeBackTarget } from './take-back.js';
 
 const $ = (id) => document.getElementById(id);
 const list = $('moves');

@@ -4,10 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/fen.h"
 #include "core/tables.h"
 #include "search/draws.h"
-#include "web/page.h"
+#include "web/loader.h"
 
 namespace velmar {
 namespace {
@@ -45,31 +44,6 @@ std::string Failure(const std::string& error) {
   return "{\"ok\":false,\"error\":\"" + quoted + "\"}";
 }
 
-// The first game of a PGN text: its FEN tag (empty when none) and its move text.
-void SplitPgn(std::string_view text, std::string& fen, std::string& moves) {
-  std::size_t at = 0;
-  bool inMoves = false;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(at, end - at);
-    at = end + 1;
-    const std::size_t first = line.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) continue;
-    if (line[first] == '[') {
-      if (inMoves) break;
-      if (line.substr(first, 5) == "[FEN ") {
-        const std::size_t open = line.find('"'), close = line.rfind('"');
-        if (open != std::string_view::npos && close > open) fen = std::string(line.substr(open + 1, close - open - 1));
-      }
-      continue;
-    }
-    inMoves = true;
-    moves += line;
-    moves += '\n';
-  }
-}
-
 }  // namespace
 
 bool CouldMate(const GameRecord& position, Colour side) {
@@ -92,15 +66,16 @@ bool CouldMate(const GameRecord& position, Colour side) {
 std::string ClaimJson(std::string_view pgn) {
   const GameRecord kept = GamePosition;
   const MoveRecord keptLast = LastMove;
-  std::string fen, moves, error;
-  SplitPgn(pgn, fen, moves);
-  int halfmoves = 0;
-  FenRepairs repairs;
-  if (!ReadFen(fen.empty() ? "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1" : fen, error, &halfmoves) ||
-      !CheckFenPosition(error, repairs)) {
+  const auto restore = [&] {
     GamePosition = kept;
     LastMove = keptLast;
-    return Failure("the FEN tag: " + error);
+  };
+  std::string error;
+  int halfmoves = 0;
+  PgnGame game;
+  if (!StartPgnGame(pgn, game, error, &halfmoves)) {
+    restore();
+    return Failure(error);
   }
   const auto key = [] {
     RebuildPosition();
@@ -115,10 +90,9 @@ std::string ClaimJson(std::string_view pgn) {
     keys.push_back(key());
   };
   int played = 0;
-  const bool ok = PlayPgnMoves(moves, played, error, onMove);
+  const bool ok = PlayPgnMoves(game, played, error, onMove);
   const GameRecord end = GamePosition;
-  GamePosition = kept;
-  LastMove = keptLast;
+  restore();
   if (!ok) return Failure(error);
   const auto repetitions = std::count(keys.begin(), keys.end(), keys.back());
   return "{\"ok\":true,\"repetitions\":" + std::to_string(repetitions) + ",\"halfmoves\":" + std::to_string(halfmoves) +

@@ -1,0 +1,5 @@
+// The record's reader reaching into the game being recorded: the layering
+// check must refuse it.
+#pragma once
+
+#include "record/record.h"
