@@ -149,7 +149,9 @@ bool ProgramReads(std::string_view line) {
   std::string said;
   InitInputState();
   Game.LoopRequest = 0;
-  UseMemoryIo(std::string(line) + "\n", &said);
+  // The reader keeps a view of its input: the text lives to the end.
+  const std::string input = std::string(line) + "\n";
+  UseMemoryIo(input, &said);
   const MoveRecord last = LastMove;
   ReadUserMove();
   RestoreStandardIo();

@@ -58,6 +58,8 @@ export class ChessClock {
     if (this.running === side) return;
     const other = side === 'white' ? 'black' : 'white';
     if (this.running === other) {
+      // The time its move took, on its clock.
+      this.spent = { side: other, ms: clockSource.now() - this.since };
       this.left[other] = this.remaining(other);
     }
     if (moved) this.left[other] += this.increment;

@@ -1,6 +1,10 @@
 // Short sounds for a move, a capture, a check and the game's end, made in
 // the page with WebAudio (no sound files). They tell by ear what happened,
 // also to a screen reader's user. `sound.on` is kept with the game.
+import { pageEvents } from './events.js';
+import { bannerText } from './banner.js';
+import { busy, game } from './game.js';
+
 let context = null;
 
 // What each sound is: tones (Hz) one after the other, each this long (s).
@@ -62,3 +66,33 @@ export function soundForSan(san) {
   if (san.endsWith('+')) return 'check';
   return san.includes('x') ? 'capture' : 'move';
 }
+
+// ---- In play ------------------------------------------------------------------
+// A sound for each move the record gains (not while the page types a game
+// in, nor for a take back), and for the end of the game.
+
+let heard = { game: null, plies: 0, ended: false };
+pageEvents.addEventListener('game', ({ detail: { snapshot, record } }) => {
+  if (!record || !snapshot) return;
+  const plies = record.plies.length;
+  const fresh = heard.game === snapshot.game && plies > heard.plies && !busy();
+  heard = { game: snapshot.game, plies, ended: heard.ended && !fresh };
+  if (fresh) sound.play(soundForSan(record.plies[plies - 1].san));
+});
+// The end by the rules (mate, stalemate, a draw named) or by the page's result.
+function ending() {
+  const ended = !!bannerText() && !busy();
+  if (ended && !heard.ended && !game.viewing) {
+    heard.ended = true;
+    // A mate has had its sound with the move.
+    if (sound.played[sound.played.length - 1] !== 'end') sound.play('end');
+  } else if (!ended) {
+    heard.ended = false;
+  }
+}
+pageEvents.addEventListener('moves', ending);
+pageEvents.addEventListener('result', ending);
+pageEvents.addEventListener('started', () => { heard = { game: null, plies: 0, ended: false }; });
+pageEvents.addEventListener('takenBack', () => { heard.ended = false; });
+
+document.getElementById('sound').addEventListener('change', (event) => { sound.on = event.target.checked; });
