@@ -271,6 +271,9 @@ test('the search drawn gives the move the program plays, with its moves made and
   // The hint's own arrow (chessground's green) stays beside the view's
   // arrows of the line (pale green and pale red).
   await page.waitForFunction(() => document.querySelector('#search-panel .panel-body').dataset.kind === 'hint', null, LONG);
+  // The board draws its arrows at its next frame.
+  await page.waitForFunction(() => [...document.querySelectorAll('#board svg.cg-shapes line')]
+    .some((l) => l.getAttribute('stroke') === '#15781B' && Number(l.getAttribute('opacity')) === 1), null, LONG);
   const strokes = await page.$$eval('#board svg.cg-shapes line',
     (lines) => lines.map((l) => `${l.getAttribute('stroke')}/${Number(l.getAttribute('opacity')).toFixed(1)}`));
   assert.ok(strokes.includes('#15781B/1.0'), `the hint's arrow among ${strokes.join(' ')}`);
