@@ -61,9 +61,14 @@ import './review-view.js';
 // For the tests, and for anyone curious at the browser's console.
 window.velmarPage = {
   terminalText: () => terminal.text(),
+  terminalRows: () => terminal.rows(),
   outputText: () => terminal.outputText,
+  // Whether the terminal shows all that was written to it (it draws a moment later).
+  get drawn() { return terminal.drawn; },
   get editText() { return terminal.editText; },
   get terminalFontSize() { return terminal.fontSize; },
+  // The window's width the terminal last fitted its columns and type to.
+  get terminalFittedTo() { return terminal.fittedTo; },
   get hintsAsked() { return hints.hintsAsked; },
   greetingAt: () => terminal.greetingAt,
   get waiting() { return !!(game.program && game.program.waiting && !busy()); },
