@@ -20,10 +20,11 @@ bash "$root/tools/web.sh" build --out "$work/site" --work "$work/build"
 bash "$root/tools/web.sh" npm-ci "$root/tests/web" "$work/test-npm"
 . "$root/tests/web/serve_site.sh"
 serve_site "$root" "$work/site" "$work" || exit 1
-# Two cores, each with a busy loop beside the browser.
+# Two cores (VELMAR_BENCH_CORES), kept busy by VELMAR_BENCH_LOADS busy loops
+# (2: one a core) beside the browser.
 cores=${VELMAR_BENCH_CORES:-0,1}
 loads=
-for _ in 1 2; do
+for _ in $(seq 1 "${VELMAR_BENCH_LOADS:-2}"); do
   taskset -c "$cores" sh -c 'while :; do :; done' &
   loads="$loads $!"
 done
