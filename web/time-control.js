@@ -152,8 +152,10 @@ export function restoreClock(state) {
   timing.control = valid ? valid.control : '';
   select.value = timing.control;
   freshClock();
+  // The clocks as they were kept, the one that ran running again (the time
+  // the page was closed does not count); the next position followed is
+  // no move of its own.
   if (valid) timing.clock.restore(valid);
-  timing.plies = game.shown ? game.shown.plies : null;
-  if (game.shown) follow(game.shown);
+  timing.plies = null;
   render();
 }
