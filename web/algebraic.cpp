@@ -12,32 +12,18 @@
 #include "movegen/movegen.h"
 #include "record/notation.h"
 #include "ui/commands.h"
+#include "web/json.h"
 #include "web/moves.h"
 
 namespace velmar {
 namespace {
 
-// The game position and last move, kept while the reader tries the line.
-struct KeptGame {
-  GameRecord Position = GamePosition;
-  MoveRecord Last = LastMove;
+// The game position, last move and the loop's request, kept while the
+// reader tries the line.
+struct KeptGame : KeptPosition {
   std::int32_t LoopRequest = Game.LoopRequest;
-  ~KeptGame() {
-    GamePosition = Position;
-    LastMove = Last;
-    Game.LoopRequest = LoopRequest;
-  }
+  ~KeptGame() { Game.LoopRequest = LoopRequest; }
 };
-
-std::string Quoted(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    // The lines read here are ASCII (anything else is no algebraic move).
-    out += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
-  }
-  return out + '"';
-}
 
 // A move as written, with what it leaves open as -1.
 struct Written {
@@ -133,14 +119,9 @@ bool Fits(MoveRecord m, const Written& w) {
 
 // The move's SAN, from the game position (which is left as it was).
 std::string San(MoveRecord m) {
-  const GameRecord before = GamePosition;
-  const MoveRecord last = LastMove;
-  RebuildPosition();
-  PlayMove(m);
-  std::string san = SanOf(before, m, GamePosition);
-  GamePosition = before;
-  LastMove = last;
-  return san;
+  const KeptPosition kept;
+  PlayOnGame(m);
+  return SanOf(kept.Position, m, GamePosition);
 }
 
 // Whether the program itself reads the line: a move it plays, or a command.

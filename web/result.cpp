@@ -6,7 +6,9 @@
 
 #include "core/tables.h"
 #include "search/draws.h"
+#include "web/json.h"
 #include "web/loader.h"
+#include "web/moves.h"
 
 namespace velmar {
 namespace {
@@ -35,15 +37,6 @@ Material MaterialOf(const GameRecord& position, Colour side) {
   return m;
 }
 
-std::string Failure(const std::string& error) {
-  std::string quoted;
-  for (const char c : error) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    quoted += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
-  }
-  return "{\"ok\":false,\"error\":\"" + quoted + "\"}";
-}
-
 }  // namespace
 
 bool CouldMate(const GameRecord& position, Colour side) {
@@ -64,19 +57,11 @@ bool CouldMate(const GameRecord& position, Colour side) {
 }
 
 std::string ClaimJson(std::string_view pgn) {
-  const GameRecord kept = GamePosition;
-  const MoveRecord keptLast = LastMove;
-  const auto restore = [&] {
-    GamePosition = kept;
-    LastMove = keptLast;
-  };
+  const KeptPosition kept;
   std::string error;
   int halfmoves = 0;
   PgnGame game;
-  if (!StartPgnGame(pgn, game, error, &halfmoves)) {
-    restore();
-    return Failure(error);
-  }
+  if (!StartPgnGame(pgn, game, error, &halfmoves)) return FailureJson(error);
   const auto key = [] {
     RebuildPosition();
     return PositionKey(0);
@@ -91,9 +76,8 @@ std::string ClaimJson(std::string_view pgn) {
   };
   int played = 0;
   const bool ok = PlayPgnMoves(game, played, error, onMove);
-  const GameRecord end = GamePosition;
-  restore();
-  if (!ok) return Failure(error);
+  if (!ok) return FailureJson(error);
+  const GameRecord& end = GamePosition;
   const auto repetitions = std::count(keys.begin(), keys.end(), keys.back());
   return "{\"ok\":true,\"repetitions\":" + std::to_string(repetitions) + ",\"halfmoves\":" + std::to_string(halfmoves) +
          ",\"whiteCanMate\":" + (CouldMate(end, White) ? "true" : "false") +
