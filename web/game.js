@@ -148,6 +148,7 @@ export const liveHandlers = {
     status(`The program has ended (exit status ${code}). New game starts it again.`);
     updateControls();
     keep();
+    emit('ended', { code });
   },
   failed(p, message) { status(`The program could not be started: ${message}`); },
 };

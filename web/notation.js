@@ -27,6 +27,11 @@ export const notation = {
 game.hooks.lineFilter = async (line) => {
   note = null;
   if (!notation.algebraic || !game.shown || !/^\s*\S{2,12}\s*$/.test(line)) return line;
+  // The line is read where the program next waits: a line typed while it
+  // works (Velmar thinking, lines typed before) waits for that, with the
+  // keys after it. Into a paused listing it goes as it is.
+  const program = await idle();
+  if (!program || terminal.outputText.endsWith(' Pausing \n')) return line;
   const answer = await game.analyst.ask('algebraicInput', game.shown.state, line);
   if (!answer) return line;
   if (answer.kind === 'move') {
@@ -39,6 +44,26 @@ game.hooks.lineFilter = async (line) => {
   }
   return line;
 };
+
+// The program, once it waits with all its input read (at once if it does);
+// null when it has ended or another run has begun.
+function idle() {
+  const program = game.program;
+  const ready = () => program.alive && program.waiting && program.consumed === program.sent && game.program === program;
+  if (!program || !program.alive) return Promise.resolve(null);
+  if (ready()) return Promise.resolve(program);
+  return new Promise((resolve) => {
+    const check = () => {
+      if (game.program !== program || !program.alive) done(null);
+      else if (ready()) done(program);
+    };
+    const done = (value) => {
+      for (const name of ['waiting', 'started', 'ended']) pageEvents.removeEventListener(name, check);
+      resolve(value);
+    };
+    for (const name of ['waiting', 'started', 'ended']) pageEvents.addEventListener(name, check);
+  });
+}
 
 pageEvents.addEventListener('line', ({ detail }) => {
   typed = detail;

@@ -78,6 +78,22 @@ test('algebraic moves are typed as the program\'s own text; an ambiguous one get
   assert.equal(await terminalText(page), nativeOutput('N-QB3\n'));
   assert.equal(await helpLine(page), 'Nc3 typed as N-QB3 (Nc3).');
 
+  // Typed while Velmar thinks, a line is read where the program next
+  // waits: Nf3 is White's N-KB3 after Velmar's answer to P-K4, not Black's.
+  await page.click('#new-game');
+  await settle(page);
+  await page.evaluate(() => window.velmarPage.holdWhileVelmarThinks());
+  await page.locator('#terminal').click();
+  await page.keyboard.type('P-K4');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.velmarPage.state === 'busy' && window.velmarPage.lines.length === 1, null, LONG);
+  await page.keyboard.type('Nf3');
+  await page.keyboard.press('Enter');
+  await page.evaluate(() => window.velmarPage.releaseProgram());
+  await page.waitForFunction(() => window.velmarPage.consumedLines === 2, null, LONG);
+  await settle(page);
+  assert.equal(await terminalText(page), nativeOutput('P-K4\nN-KB3\n'));
+
   // 1. e4 d5: exd5 is PXP.
   await page.click('#new-game');
   await settle(page);
