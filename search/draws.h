@@ -24,8 +24,9 @@ struct DrawWatchState {
   // then the root at RootIndex, then the search line: ply p at RootIndex + p.
   std::uint64_t Keys[DrawHistoryLimit + MaxPly + 1];
   int RootIndex;
-  // Per ply, set when the node is entered: reversible plies played before
-  // the position (the fifty-move clock), and the en-passant part of its key.
+  // Per ply, set when the node is entered (the clock also by the root's
+  // sort): reversible plies played before the position (the fifty-move
+  // clock), and the en-passant part of its key.
   int Clock[MaxPly + 1];
   std::uint64_t EnPassantPart[MaxPly + 1];
 };
@@ -42,10 +43,14 @@ std::uint64_t PositionKey(int ply);
 // the last `DrawHistoryLimit` - 1 of them are kept) and the root's clock.
 void BeginDrawWatch(const std::uint64_t* earlierKeys, int count, int rootClock);
 
-// The fifty-move count of the position at Pos.Ply: the reversible plies
-// played before it. Also for a position the walk has not entered as a node
-// (a root move of the preliminary sort), once its parent has been.
-int FiftyMoveClock();
+// Works out the fifty-move count of the position at Pos.Ply > 0 (the
+// reversible plies played before it) from its parent's, once: the walk
+// does as it enters a node with draws scored (ScoreDrawnNode), and the
+// root's preliminary sort for each root move it evaluates.
+void NoteFiftyMoveClock();
+
+// The fifty-move count of the position at Pos.Ply, as noted.
+inline int FiftyMoveClock() { return DrawWatch.Clock[Pos.Ply]; }
 
 // In the walk, for the node just entered at Pos.Ply > 0 with draws scored:
 // records its key and clock, and returns true when the rules decide its
