@@ -111,23 +111,10 @@ void BeginDrawWatch(const std::uint64_t* earlierKeys, int count, int rootClock) 
   DrawWatch.Clock[0] = rootClock < 0 ? 0 : (rootClock > 1000000 ? 1000000 : rootClock);
 }
 
-namespace {
-
-// The fifty-move count after `move`, which left `arrived` on its
-// destination, from the count of the ply before.
-int ClockAfter(MoveRecord move, Piece arrived, int ply) {
-  // A capture or a pawn move can never be undone: no earlier position can
-  // come back, and the fifty-move count starts again.
-  const bool irreversible = move.IsCapture || move.IsPromotion || PieceType[arrived] == Pawn;
-  return irreversible ? 0 : DrawWatch.Clock[ply - 1] + 1;
-}
-
-}  // namespace
-
 void NoteFiftyMoveClock() {
   const int ply = Pos.Ply;
   const MoveRecord move = Stack.MoveRecords[SearchData.PlyMove[ply]];
-  DrawWatch.Clock[ply] = ClockAfter(move, Pos.Board[move.To], ply);
+  DrawWatch.Clock[ply] = ClockAfterMove(move, Pos.Board[move.To], ply);
 }
 
 namespace {
@@ -194,10 +181,7 @@ std::uint64_t KeyOfNode(MoveRecord move, Piece arrived, int at, bool common) {
 
 }  // namespace
 
-namespace {
-
-// ScoreDrawnNode for a node whose key is needed, its clock noted.
-[[gnu::noinline]] bool ScoreKeyedNode(int& value, MoveRecord move, Piece arrived, int clock) {
+bool ScoreKeyedNode(int& value, MoveRecord move, Piece arrived, int clock) {
   const int ply = Pos.Ply;
   const int at = DrawWatch.RootIndex + ply;
   const bool common = !(move.AffectsCastling || move.IsPromotion || (move.IsCapture && move.Special));
@@ -215,22 +199,6 @@ namespace {
   }
   if (clock < FiftyMovePlies) return false;
   return ScoreFiftyMoveNode(value);
-}
-
-}  // namespace
-
-bool ScoreDrawnNode(int& value) {
-  const int ply = Pos.Ply;
-  const MoveRecord move = Stack.MoveRecords[SearchData.PlyMove[ply]];
-  const Piece arrived = Pos.Board[move.To];
-  const int clock = ClockAfter(move, arrived, ply);
-  DrawWatch.Clock[ply] = clock;
-  // A position cannot come back in fewer than four plies. Below the
-  // full-width plies only captures are searched: their positions start the
-  // count again, and nothing there looks back at this node's key. Most
-  // nodes are such, and go without it.
-  if (clock < 4 && ply > SearchData.IterationDepth) return false;
-  return ScoreKeyedNode(value, move, arrived, clock);
 }
 
 }  // namespace velmar

@@ -9,6 +9,8 @@
 #include <cstdint>
 
 #include "core/position.h"
+#include "core/search_state.h"
+#include "core/tables.h"
 
 namespace velmar {
 
@@ -52,10 +54,35 @@ void NoteFiftyMoveClock();
 // The fifty-move count of the position at Pos.Ply, as noted.
 inline int FiftyMoveClock() { return DrawWatch.Clock[Pos.Ply]; }
 
+// The fifty-move count after `move`, made from the position at `ply` - 1
+// and leaving `arrived` on its destination.
+inline int ClockAfterMove(MoveRecord move, Piece arrived, int ply) {
+  // A capture or a pawn move can never be undone: no earlier position can
+  // come back, and the fifty-move count starts again.
+  const bool irreversible = move.IsCapture || move.IsPromotion || PieceType[arrived] == Pawn;
+  return irreversible ? 0 : DrawWatch.Clock[ply - 1] + 1;
+}
+
+// ScoreDrawnNode for a node whose key is needed, its clock noted.
+bool ScoreKeyedNode(int& value, MoveRecord move, Piece arrived, int clock);
+
 // In the walk, for the node just entered at Pos.Ply > 0 with draws scored:
-// records its key and clock, and returns true when the rules decide its
-// value without a search, with that value in `value` (0 for a draw, the
-// mate score for a checkmate on the hundredth reversible ply).
-bool ScoreDrawnNode(int& value);
+// records its clock (and its key where needed), and returns true when the
+// rules decide its value without a search, with that value in `value` (0
+// for a draw, the mate score for a checkmate on the hundredth reversible
+// ply). Inline: the walk enters every node here.
+inline bool ScoreDrawnNode(int& value) {
+  const int ply = Pos.Ply;
+  const MoveRecord move = Stack.MoveRecords[SearchData.PlyMove[ply]];
+  const Piece arrived = Pos.Board[move.To];
+  const int clock = ClockAfterMove(move, arrived, ply);
+  DrawWatch.Clock[ply] = clock;
+  // A position cannot come back in fewer than four plies. Below the
+  // full-width plies only captures are searched: their positions start the
+  // count again, and nothing there looks back at this node's key. Most
+  // nodes are such, and go without it.
+  if (clock < 4 && ply > SearchData.IterationDepth) return false;
+  return ScoreKeyedNode(value, move, arrived, clock);
+}
 
 }  // namespace velmar

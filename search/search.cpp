@@ -61,10 +61,18 @@ WalkBoundSet WalkBound;
 // How often a walk without a front-end's limits looks for an interrupt.
 constexpr std::uint64_t InterruptCheckInterval = 4096;
 
+// How often a front-end's limits are polled (a stop request, its clock);
+// its move limit and the run's bound end the walk at the node they are
+// reached.
+constexpr std::uint64_t FrontEndPollInterval = 256;
+
 void SetNextCheck() {
-  const std::uint64_t next = Pos.MovesMadeUncapped + InterruptCheckInterval;
-  // A front-end's limits are polled at every node.
-  WalkBound.NextCheck = Limits.Active ? 0 : (next < WalkBound.IterationEnd ? next : WalkBound.IterationEnd);
+  std::uint64_t next = Pos.MovesMadeUncapped + (Limits.Active ? FrontEndPollInterval : InterruptCheckInterval);
+  if (Limits.Active) {
+    if (Limits.MoveLimit < next) next = Limits.MoveLimit;
+    if (RunLimits.MaxMovesMade < next) next = RunLimits.MaxMovesMade;
+  }
+  WalkBound.NextCheck = next < WalkBound.IterationEnd ? next : WalkBound.IterationEnd;
 }
 
 // Starts the moves-made bound of a new iteration.
@@ -76,8 +84,6 @@ void StartIterationBound() {
 // True when the walk must end now: the iteration has used up its bound, an
 // interrupt came, or a front-end's limit has been reached.
 bool WalkMustEnd() {
-  // With a front-end's limits this runs at every node entered below the root.
-  if (Limits.CollectPv) EnterPvNode();
   bool cut = Pos.MovesMadeUncapped >= WalkBound.IterationEnd || SearchInterrupted != 0;
   if (!cut && Limits.Active) cut = PollSearchLimits();
   if (cut) {
@@ -95,9 +101,13 @@ bool TreeWalk() {
   int* nodeValue = SearchData.NodeValue;
   // The walk enters the root here, and only here.
   if (Limits.CollectPv) EnterPvNode();
+  Limits.WatchNodes = Limits.CollectPv || Limits.ScoreDraws;
   for (;;) {
     // A limit may end the walk at any node below the root (the root list
     // exists by then): back to the root, and the search returns.
+    // A front-end's watch of every node: its principal variation, draws.
+    const bool watched = Limits.WatchNodes && Pos.Ply > 0;
+    if (watched && Limits.CollectPv) EnterPvNode();
     if (Pos.MovesMadeUncapped >= WalkBound.NextCheck && Pos.Ply > 0 && WalkMustEnd()) {
       while (Pos.Ply > 0) UnmakeMove(Stack.MoveRecords[SearchData.PlyMove[Pos.Ply]]);
       return false;
@@ -106,7 +116,7 @@ bool TreeWalk() {
     nodeValue[Pos.Ply + 2] = nodeValue[Pos.Ply];
     // A position drawn by the rules is not expanded and has no best move of
     // its own: it only hands its value up.
-    const bool drawn = Limits.ScoreDraws && Pos.Ply > 0 && ScoreDrawnNode(nodeValue[Pos.Ply + 2]);
+    const bool drawn = watched && Limits.ScoreDraws && ScoreDrawnNode(nodeValue[Pos.Ply + 2]);
     if (!drawn) {
       if (EnterNextLegalChild()) continue;
       // Finished without a searched child: its value is the one stored in the
