@@ -77,11 +77,14 @@ inline bool ScoreDrawnNode(int& value) {
   const Piece arrived = Pos.Board[move.To];
   const int clock = ClockAfterMove(move, arrived, ply);
   DrawWatch.Clock[ply] = clock;
-  // A position cannot come back in fewer than four plies. Below the
-  // full-width plies only captures are searched: their positions start the
-  // count again, and nothing there looks back at this node's key. Most
-  // nodes are such, and go without it.
-  if (clock < 4 && ply > SearchData.IterationDepth) return false;
+  // A position cannot come back in fewer than four plies, and below the
+  // full-width plies only captures are searched, which start the count
+  // again: a node at the first ply beyond them is the last with a count
+  // above 0. The key of a node with a count below four is looked at only by
+  // a node four plies after its last irreversible move, on its own line and
+  // not beyond that ply (to compare, or to work out its own key from it).
+  // Most nodes have none such below them and go without a key.
+  if (clock < 4 && ply - clock + 4 > SearchData.IterationDepth + 1) return false;
   return ScoreKeyedNode(value, move, arrived, clock);
 }
 

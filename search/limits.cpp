@@ -30,7 +30,6 @@ void ClearSearchLimits() {
   Limits.Poll = nullptr;
   Limits.CollectPv = false;
   Limits.WalkCut = false;
-  Limits.WatchNodes = false;
 }
 
 bool PollSearchLimits() {

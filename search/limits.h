@@ -53,8 +53,6 @@ struct SearchLimitSet {
 
   // Set by the search: the last iteration was cut short.
   bool WalkCut = false;
-  // Set by the search: CollectPv or ScoreDraws, looked at once per node.
-  bool WatchNodes = false;
 };
 extern SearchLimitSet Limits;
 

@@ -97,16 +97,16 @@ bool WalkMustEnd() {
 // One walk of the tree from the root until the root is finished, without
 // recursion: every node's state lives in the per-ply arrays. False when the
 // walk was cut short.
-bool TreeWalk() {
+// With Watched, a front-end watches every node below the root: its
+// principal variation, or draws (Limits.CollectPv, Limits.ScoreDraws);
+// the walk without one has no test for them.
+template <bool Watched>
+bool TreeWalkOf() {
   int* nodeValue = SearchData.NodeValue;
-  // The walk enters the root here, and only here.
-  if (Limits.CollectPv) EnterPvNode();
-  Limits.WatchNodes = Limits.CollectPv || Limits.ScoreDraws;
   for (;;) {
     // A limit may end the walk at any node below the root (the root list
     // exists by then): back to the root, and the search returns.
-    // A front-end's watch of every node: its principal variation, draws.
-    const bool watched = Limits.WatchNodes && Pos.Ply > 0;
+    const bool watched = Watched && Pos.Ply > 0;
     if (watched && Limits.CollectPv) EnterPvNode();
     if (Pos.MovesMadeUncapped >= WalkBound.NextCheck && Pos.Ply > 0 && WalkMustEnd()) {
       while (Pos.Ply > 0) UnmakeMove(Stack.MoveRecords[SearchData.PlyMove[Pos.Ply]]);
@@ -132,6 +132,12 @@ bool TreeWalk() {
       if (EnterNextLegalChild()) break;
     }
   }
+}
+
+bool TreeWalk() {
+  // The walk enters the root here, and only here.
+  if (Limits.CollectPv) EnterPvNode();
+  return Limits.CollectPv || Limits.ScoreDraws ? TreeWalkOf<true>() : TreeWalkOf<false>();
 }
 
 // A front-end's move limit is looked at whenever the walk enters a node, but
@@ -197,13 +203,14 @@ void CloseRootResults() {
   Pv.RootOpen = false;
 }
 
-void EnterPvNode() {
-  Pv.Length[Pos.Ply] = 0;
-  if (Pos.Ply > Pv.SelDepth) Pv.SelDepth = Pos.Ply;
+namespace {
+
+// The root and its children, for EnterPvNode.
+[[gnu::noinline]] void EnterPvRootNode() {
   if (Pos.Ply == 0) {
     Pv.RootCount = 0;
     Pv.RootOpen = false;
-  } else if (Pos.Ply == 1) {
+  } else {
     // A root child begins: the one before it has been backed up by now.
     CloseRootResults();
     if (Pv.RootCount < MaxRootResults) {
@@ -212,6 +219,15 @@ void EnterPvNode() {
       Pv.RootOpen = true;
     }
   }
+}
+
+}  // namespace
+
+void EnterPvNode() {
+  const int ply = Pos.Ply;
+  Pv.Length[ply] = 0;
+  if (ply > Pv.SelDepth) Pv.SelDepth = ply;
+  if (ply <= 1) EnterPvRootNode();
 }
 
 int Search() {
