@@ -36,6 +36,10 @@ void WriteHelp(const ProgramDescription& program) {
   WriteText("Usage: ");
   WriteText(program.Name);
   WriteText(" [OPTION]...");
+  if (program.OperandName != nullptr) {
+    WriteChar(' ');
+    WriteText(program.OperandName);
+  }
   NewLine();
   WriteText(program.Summary);
   NewLine();
@@ -81,6 +85,7 @@ std::optional<int> ReadCommandLine(int argc, const char* const* argv, const Prog
     std::string_view Value;
   };
   std::vector<Given> given;
+  std::vector<std::string_view> operands;
   bool help = false;
   bool version = false;
   for (int i = 1; i < argc; ++i) {
@@ -100,6 +105,11 @@ std::optional<int> ReadCommandLine(int argc, const char* const* argv, const Prog
       for (const OptionSpec& candidate : program.Options) {
         if (name == candidate.Name) option = &candidate;
       }
+    }
+    // "-" alone names standard input, as an operand.
+    if (option == nullptr && program.Operand != nullptr && (arg == "-" || !arg.starts_with("-"))) {
+      operands.push_back(arg);
+      continue;
     }
     if (option == nullptr) {
       const char* what = arg.starts_with("-") ? "unknown option" : "unexpected argument";
@@ -133,6 +143,7 @@ std::optional<int> ReadCommandLine(int argc, const char* const* argv, const Prog
     return 0;
   }
   for (const Given& g : given) g.Option->Apply(g.Value);
+  for (const std::string_view operand : operands) program.Operand(operand);
   return std::nullopt;
 }
 

@@ -33,6 +33,10 @@ struct ProgramDescription {
   const char* ManualPage;   // "velmar": its page in section 6, man/velmar.6 in the sources
   std::span<const OptionSpec> Options;  // besides --help and --version
   const char* Details = ""; // shown after the options, lines ending in '\n'
+  // A program that takes operands (files): their name in the usage line
+  // ("FILE"), and what each sets, in order. Without it an operand is refused.
+  const char* OperandName = nullptr;
+  void (*Operand)(std::string_view value) = nullptr;
 };
 
 // Reads the arguments and applies the options once all of them are good.

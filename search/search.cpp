@@ -39,24 +39,29 @@ void SetWindow(int value) {
   SearchData.NodeValue[1] = WindowEdge(-value);
 }
 
-// Asks the node at Ply for moves until one is legal (true: the walk is now
-// one ply deeper) or the node is finished (false).
-bool EnterNextLegalChild() {
-  while (NextMove()) {
-    if (MakeMove(Stack.MoveRecords[SearchData.PlyMove[Pos.Ply + 1]])) return true;
-    UnmakeMove(Stack.MoveRecords[SearchData.PlyMove[Pos.Ply]]);
-  }
-  return false;
-}
-
 // The limits of the walk in progress, in moves made since start-up: the walk
 // looks at its limits once the count reaches NextCheck (one compare per node
-// entered), and is cut short once it reaches IterationEnd.
+// entered), and is cut short at the move that reaches IterationEnd.
 struct WalkBoundSet {
   std::uint64_t NextCheck;
   std::uint64_t IterationEnd;
 };
 WalkBoundSet WalkBound;
+
+// Asks the node at Ply for moves until one is legal (true: the walk is now
+// one ply deeper) or the node is finished (false). A try taken back at once
+// counts towards the iteration's bound as well: the one that reaches it
+// stays made and is handed on as if it were legal, so that the walk's look
+// at its limits, next, cuts the walk at that very move (NextCheck never lies
+// beyond IterationEnd). One compare per illegal try, none for the others.
+bool EnterNextLegalChild() {
+  while (NextMove()) {
+    if (MakeMove(Stack.MoveRecords[SearchData.PlyMove[Pos.Ply + 1]])) return true;
+    if (Pos.MovesMadeUncapped >= WalkBound.IterationEnd) [[unlikely]] return true;
+    UnmakeMove(Stack.MoveRecords[SearchData.PlyMove[Pos.Ply]]);
+  }
+  return false;
+}
 
 // How often a walk without a front-end's limits looks for an interrupt.
 constexpr std::uint64_t InterruptCheckInterval = 4096;
@@ -105,7 +110,9 @@ bool TreeWalkOf() {
   int* nodeValue = SearchData.NodeValue;
   for (;;) {
     // A limit may end the walk at any node below the root (the root list
-    // exists by then): back to the root, and the search returns.
+    // exists by then), and the iteration's bound at the very move that
+    // reaches it (an illegal try included): back to the root, no value
+    // backed up on the way, and the search returns.
     const bool watched = Watched && Pos.Ply > 0;
     if (watched && Limits.CollectPv) EnterPvNode();
     if (Pos.MovesMadeUncapped >= WalkBound.NextCheck && Pos.Ply > 0 && WalkMustEnd()) {

@@ -150,10 +150,9 @@ TEST_P(DenseBoardTest, SafetyBoundCutsTheFirstIteration) {
   const std::string output = RunSession(setup + "GO\nEN\n", status);
   const std::uint64_t made = Pos.MovesMadeUncapped;  // since start-up: all of it in the one search
   EXPECT_EQ(status, 0);
-  // The walk looks at the bound at every node it enters: it may overshoot
-  // by the moves tried between two nodes, never by more than a few lists.
-  EXPECT_GE(made, static_cast<std::uint64_t>(Floor));
-  EXPECT_LE(made, static_cast<std::uint64_t>(Floor) + 10'000u);
+  // The walk is cut at the move that reaches the bound; playing the move
+  // chosen makes one more.
+  EXPECT_EQ(made, static_cast<std::uint64_t>(Floor) + 1);
 
   const std::vector<std::string> lines = Lines(output);
   std::size_t t = 0;

@@ -1,6 +1,7 @@
 // Move descriptions and the search trace, byte for byte.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "core/fen.h"
@@ -151,13 +152,11 @@ TEST_F(TraceTest, NoPauseWithPaOff) {
 // legal root move a1-b1 leaves Black five legal king moves, each followed by
 // a quiescence node worth 117 to White; the first raises the ply-2 node from
 // 87 without reaching its beta (147), the others reach the new beta 117.
-TEST_F(TraceTest, TinySearchTrace) {
-  Switches.TR = true;
-  EvaluationVariables.FNODEL = 1;
-  Setup("8/8/8/8/8/1k6/8/K7 w - - 0 1");
+// The trace of that search, item by item.
+std::string TinySearchTraceText() {
   const std::string quiet = ", Simple, No Acs, Searched.\n";
   const std::string ply2Cut = " Minmax211787117 New Best. Prune: True Select2 END.\n Minmax1-87-117-117\n";
-  const std::string expected =
+  return
       " EVALU8021117   FROM    0   TO    0,   Null   Mcve.\n"
       " EVALU8154-117   FROM    0   TO    1, Simple, No Acs.\n"
       " PRELIM2-117   FROM    0   TO    1, Simple, No Acs.\n"
@@ -183,6 +182,13 @@ TEST_F(TraceTest, TinySearchTrace) {
       " Select063   FROM    0   TO    9, Simple, No Acs, Check, Illegal, Searched.\n"
       " Select064   FROM    0   TO    8, Simple, No Acs, Check, Illegal, Searched.\n"
       " Select0 END.\n";
+}
+
+TEST_F(TraceTest, TinySearchTrace) {
+  Switches.TR = true;
+  EvaluationVariables.FNODEL = 1;
+  Setup("8/8/8/8/8/1k6/8/K7 w - - 0 1");
+  const std::string expected = TinySearchTraceText();
   EXPECT_EQ(SearchOutput(), expected);
   EXPECT_EQ(SearchData.NodeValue[2], 117);
   EXPECT_EQ(Pos.NodeCount, 1);
@@ -190,6 +196,61 @@ TEST_F(TraceTest, TinySearchTrace) {
   // A second search of the same position writes the same trace.
   Setup("8/8/8/8/8/1k6/8/K7 w - - 0 1");
   EXPECT_EQ(SearchOutput(), expected);
+}
+
+// The iteration's bound cuts the walk at the move that reaches it, whatever
+// the walk would do next. In the tiny search above (FNODEL 0, so the bound
+// is the floor alone) the moves made are: 1-3 the root's PRELIM (a1-b1 and
+// the two illegal king moves), 4 a1-b1 in the walk, 5-9 Black's five legal
+// king moves, 10-12 its three illegal ones (taken back at once), then the
+// back-up into the root, and 13-14 the root's two illegal tries. The trace
+// ends with the Select of the bound's move; no Minmax, no END follows. The
+// move played is a1-b1 (the only legal one), and its score the static 117:
+// the root's value rose above alpha (87) only with the back-up after move
+// 12, which gives 117 as well.
+TEST_F(TraceTest, IterationBoundCutsAtItsMove) {
+  struct Case {
+    std::int64_t bound;
+    const char* lastItem;  // the trace's last line, the bound's move
+    const char* what;
+  };
+  const Case cases[] = {
+      {7, " Select167   FROM   17   TO   24, Simple, No Acs, Searched.\n", "a legal move: its node is not entered"},
+      {10, " Select1610   FROM   17   TO   10, Simple, No Acs, Searched.\n", "the first try taken back"},
+      {11, " Select1611   FROM   17   TO    9, Simple, No Acs, Searched.\n", "a try among tries taken back"},
+      {12, " Select1612   FROM   17   TO    8, Simple, No Acs, Searched.\n", "the last try before a back-up"},
+      {13, " Select063   FROM    0   TO    9, Simple, No Acs, Check, Illegal, Searched.\n",
+       "a root try after the back-up"},
+      {14, " Select064   FROM    0   TO    8, Simple, No Acs, Check, Illegal, Searched.\n",
+       "the last move, before the root's END"},
+  };
+  const std::string whole = TinySearchTraceText();
+  struct FloorKept {
+    std::int64_t Floor = IterationMoveFloor;
+    ~FloorKept() { IterationMoveFloor = Floor; }
+  } kept;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Switches = SwitchSet{};
+    Switches.TR = true;
+    EvaluationVariables.FNODEL = 0;
+    IterationMoveFloor = c.bound;
+    Setup("8/8/8/8/8/1k6/8/K7 w - - 0 1");
+    const std::uint64_t before = Pos.MovesMadeUncapped;
+    std::string out;
+    UseMemoryIo("", &out);
+    const int entry = Search();
+    FlushOutput();
+    RestoreStandardIo();
+    const std::uint64_t made = Pos.MovesMadeUncapped - before;
+    const std::size_t end = whole.find(c.lastItem);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(out, whole.substr(0, end + std::string(c.lastItem).size()));
+    EXPECT_EQ(made, static_cast<std::uint64_t>(c.bound));
+    EXPECT_TRUE(Limits.WalkCut);
+    EXPECT_EQ(SearchData.NodeValue[2], 117);
+    EXPECT_EQ(CoordinateMove(Stack.MoveRecords[entry]), "a1b1");
+  }
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Checks that every dependency between the subsystem folders points down the
 # layers: core at the bottom; movegen and eval on core; search on those; the
-# game record (record) on core alone; the console's game control (game) on
+# game record (record) on core alone; the game review (review) on the engine
+# and the record; the console's game control (game) on
 # all of those; its command interpreter (ui) on the game control; the console
 # program's start-up, main loop and the shared command line (app) above both
-# halves; the UCI front-end on the engine, the record and the command line,
-# and the web page's entry points (web) on everything but velmar-uci.
+# halves; the UCI front-end on the engine, the record and the command line;
+# velmar-review (review_tool) on the review and the command line; and the web
+# page's entry points (web) on everything but the two other programs.
 # Each folder's #include lines may name only the folders listed for it.
 # Within a folder, a room may be held to part of it: the record's reader
 # (record/reader) reads games from text with the record's rules and
@@ -23,13 +25,15 @@ declare -A allowed=(
   [eval]="core eval"
   [search]="core movegen eval search"
   [record]="core record"
+  [review]="core movegen eval search record review"
   [game]="core movegen eval search record game"
   [ui]="core movegen eval search record game ui"
   [app]="core movegen eval search record game ui app"
   [uci]="core movegen eval search record app uci"
-  [web]="core movegen eval search record game ui app web"
+  [review_tool]="core movegen eval search record review app review_tool"
+  [web]="core movegen eval search record review game ui app web"
 )
-folders="core movegen eval search record game ui app uci web"
+folders="core movegen eval search record review game ui app uci review_tool web"
 
 status=0
 for folder in $folders; do

@@ -35,6 +35,11 @@ constexpr int ValueLimit = 30000;
 
 constexpr std::uint64_t DarkSquares = 0xAA55AA55AA55AA55ULL;
 
+// The table is used by a search only when it was there at the search's
+// start: one finished meanwhile waits for the next search, so that every
+// value of one search comes from the same knowledge.
+bool TableInUse = false;
+
 int Absolute(int v) { return v < 0 ? -v : v; }
 int Larger(int a, int b) { return a > b ? a : b; }
 
@@ -156,9 +161,31 @@ int BasicMateTerm() {
 
 void PrepareBasicMates(bool mayBuild) {
   Colour strong = White;
-  if (!mayBuild || BishopKnightTableBuilt() || !AgainstLoneKing(strong)) return;
+  TableInUse = BishopKnightTableBuilt();
+  if (TableInUse || !AgainstLoneKing(strong)) return;
   const MatingPieces pieces = PiecesOf(strong);
-  if (CanMate(pieces) && IsBishopKnightEnding(strong, pieces)) BuildBishopKnightTable();
+  if (!CanMate(pieces) || !IsBishopKnightEnding(strong, pieces)) return;
+  // The build goes on beside the searches; one that finds no thread for it
+  // builds it here when there is time.
+  if (!StartBishopKnightBuild() && mayBuild) BuildBishopKnightTable();
+  TableInUse = BishopKnightTableBuilt();
+}
+
+void StartEndingTables() {
+  int men[2] = {0, 0};
+  int bishops[2] = {0, 0};
+  int knights[2] = {0, 0};
+  for (const Piece p : GamePosition.Squares) {
+    const Colour c = PieceColour[p];
+    if (c > Black) continue;
+    men[c] += 1;
+    bishops[c] += PieceType[p] == Bishop ? 1 : 0;
+    knights[c] += PieceType[p] == Knight ? 1 : 0;
+  }
+  for (const Colour strong : {White, Black}) {
+    const Colour other = OtherColour[strong];
+    if (men[other] == 1 && men[strong] == 3 && bishops[strong] == 1 && knights[strong] == 1) StartBishopKnightBuild();
+  }
 }
 
 int PawnsAgainstKingTerm() {
@@ -175,7 +202,7 @@ void AddBasicMateTerm() {
   int& value = Stack.MoveValues[SearchData.PlyMove[Pos.Ply]];
   const MatingPieces pieces = PiecesOf(strong);
   int term = 0;
-  if (CanMate(pieces) && IsBishopKnightEnding(strong, pieces) && BishopKnightTableBuilt()) {
+  if (CanMate(pieces) && IsBishopKnightEnding(strong, pieces) && TableInUse) {
     const std::optional<int> known = BishopKnightTableTerm(strong);
     if (known && *known == 0) {
       // The lone king takes a piece, or is stalemated.

@@ -21,11 +21,17 @@ int BasicMateTerm();
 int PawnsAgainstKingTerm();
 
 // Before a search, on the position at its root: with king, bishop and
-// knight against a lone king there, builds the table of that ending
-// (uci/bishop_knight_table.h) unless `mayBuild` is false (the search has
-// too little time for it). Once built, the table decides that ending's
-// value in every search.
+// knight against a lone king there, starts the build of that ending's
+// table (uci/bishop_knight_table.h) beside the search, or builds it at
+// once where no thread can be started and `mayBuild` says the search has
+// time for it. The table decides that ending's value in every search that
+// starts once it is built.
 void PrepareBasicMates(bool mayBuild);
+
+// On the game position just set: with king, bishop and knight against a
+// lone king, starts the table's build in the background, so that it is
+// there by the time a fast clock's searches need it.
+void StartEndingTables();
 
 // The hook after EVALU8: in such an ending, the value just stored for the
 // node at Pos.Ply becomes the material balance plus the term, from the side

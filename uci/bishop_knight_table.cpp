@@ -1,9 +1,12 @@
 #include "uci/bishop_knight_table.h"
 
+#include <atomic>
 #include <bit>
 #include <cstddef>
-#include <new>
-#include <vector>
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 namespace velmar::uci {
 
@@ -83,18 +86,64 @@ Bits Attacked(int king, int bishop, int knight) {
   return Step.King[king] | Step.Knight[knight] | BishopRays(bishop, Bit(king) | Bit(knight));
 }
 
+// The lists of positions of one ply of the build. Its memory comes from
+// malloc, not from operator new: a build that finds too little is given up
+// (and the search goes on without the table), whereas operator new ends the
+// program (the new-handler of main).
+class PositionList {
+ public:
+  PositionList() = default;
+  PositionList(const PositionList&) = delete;
+  PositionList& operator=(const PositionList&) = delete;
+  PositionList(PositionList&& other) noexcept { Swap(other); }
+  PositionList& operator=(PositionList&& other) noexcept {
+    Swap(other);
+    return *this;
+  }
+  ~PositionList() { std::free(data_); }
+
+  // False when there was no memory for one more.
+  bool Add(std::uint32_t position) {
+    if (size_ == capacity_) {
+      const std::size_t capacity = capacity_ == 0 ? 4096 : capacity_ * 2;
+      void* grown = std::realloc(data_, capacity * sizeof(std::uint32_t));
+      if (grown == nullptr) return false;
+      data_ = static_cast<std::uint32_t*>(grown);
+      capacity_ = capacity;
+    }
+    data_[size_++] = position;
+    return true;
+  }
+  bool Empty() const { return size_ == 0; }
+  const std::uint32_t* begin() const { return data_; }
+  const std::uint32_t* end() const { return data_ + size_; }
+
+ private:
+  void Swap(PositionList& other) {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+  }
+  std::uint32_t* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+enum class TableState { NotBuilt, Building, Built, Failed };
+
+// The values are written by the one build (on whichever thread runs it) and
+// read only once Status says Built (released after the last write).
 struct BishopKnightTable {
-  enum class State { NotBuilt, Built, Failed } Status = State::NotBuilt;
-  std::vector<std::uint8_t> Value[2];  // [0]: the strong side to move, [1]: the lone king
+  std::atomic<TableState> Status{TableState::NotBuilt};
+  std::uint8_t* Value[2] = {};  // [0]: the strong side to move, [1]: the lone king
 };
 BishopKnightTable Table;
 
-// Marks the illegal positions, finds the mates and counts the lone king's
-// moves; returns the mates.
-std::vector<std::uint32_t> Start(std::vector<std::uint8_t>& movesLeft) {
-  std::vector<std::uint32_t> mates;
-  std::vector<std::uint8_t>& strong = Table.Value[0];
-  std::vector<std::uint8_t>& lone = Table.Value[1];
+// Marks the illegal positions, finds the mates (into `mates`) and counts
+// the lone king's moves; false when memory ran out.
+bool Start(std::uint8_t* movesLeft, PositionList& mates) {
+  std::uint8_t* strong = Table.Value[0];
+  std::uint8_t* lone = Table.Value[1];
   for (int k = 0; k < 64; ++k) {
     for (int bi = 0; bi < 32; ++bi) {
       const int b = DarkSquare(bi);
@@ -115,7 +164,7 @@ std::vector<std::uint32_t> Start(std::vector<std::uint8_t>& movesLeft) {
             movesLeft[i] = NeverLost;
             if (attacked & Bit(l)) {
               lone[i] = 1;
-              mates.push_back(static_cast<std::uint32_t>(i));
+              if (!mates.Add(static_cast<std::uint32_t>(i))) return false;
             }
           } else if (moves & (Bit(b) | Bit(n))) {
             movesLeft[i] = NeverLost;  // takes a piece that nothing guards
@@ -126,7 +175,7 @@ std::vector<std::uint32_t> Start(std::vector<std::uint8_t>& movesLeft) {
       }
     }
   }
-  return mates;
+  return true;
 }
 
 void Decode(std::size_t i, int& k, int& bi, int& n, int& l) {
@@ -137,14 +186,15 @@ void Decode(std::size_t i, int& k, int& bi, int& n, int& l) {
 }
 
 // From lone-king-to-move positions lost in `plies`: every move of a strong
-// piece into one of them wins in one ply more.
-std::vector<std::uint32_t> StrongMovesInto(const std::vector<std::uint32_t>& lost, std::uint8_t value) {
-  std::vector<std::uint32_t> won;
-  std::vector<std::uint8_t>& strong = Table.Value[0];
+// piece into one of them wins in one ply more (into `won`). False when
+// memory ran out.
+bool StrongMovesInto(const PositionList& lost, std::uint8_t value, PositionList& won) {
+  std::uint8_t* strong = Table.Value[0];
+  bool enough = true;
   const auto mark = [&](std::size_t i) {
     if (strong[i] == Unknown) {
       strong[i] = value;
-      won.push_back(static_cast<std::uint32_t>(i));
+      enough = enough && won.Add(static_cast<std::uint32_t>(i));
     }
   };
   for (const std::uint32_t position : lost) {
@@ -160,16 +210,16 @@ std::vector<std::uint32_t> StrongMovesInto(const std::vector<std::uint32_t>& los
     for (Bits from = BishopRays(b, occupied) & ~occupied; from; from &= from - 1) {
       mark(Index(k, DarkIndex(std::countr_zero(from)), n, l));
     }
+    if (!enough) return false;
   }
-  return won;
+  return true;
 }
 
 // From strong-to-move positions won in `plies`: a lone king whose every
-// move leads into one of them is lost in one ply more.
-std::vector<std::uint32_t> LoneMovesInto(const std::vector<std::uint32_t>& won, std::uint8_t value,
-                                         std::vector<std::uint8_t>& movesLeft) {
-  std::vector<std::uint32_t> lost;
-  std::vector<std::uint8_t>& lone = Table.Value[1];
+// move leads into one of them is lost in one ply more (into `lost`). False
+// when memory ran out.
+bool LoneMovesInto(const PositionList& won, std::uint8_t value, std::uint8_t* movesLeft, PositionList& lost) {
+  std::uint8_t* lone = Table.Value[1];
   for (const std::uint32_t position : won) {
     int k, bi, n, l;
     Decode(position, k, bi, n, l);
@@ -179,41 +229,83 @@ std::vector<std::uint32_t> LoneMovesInto(const std::vector<std::uint32_t>& won, 
       if (lone[i] != Unknown || movesLeft[i] == NeverLost) continue;
       if (--movesLeft[i] == 0) {
         lone[i] = value;
-        lost.push_back(static_cast<std::uint32_t>(i));
+        if (!lost.Add(static_cast<std::uint32_t>(i))) return false;
       }
     }
   }
-  return lost;
+  return true;
 }
 
+// The whole build; false when memory ran out (nothing is kept then).
 bool Build() {
-  try {
-    Table.Value[0].assign(PositionCount, Unknown);
-    Table.Value[1].assign(PositionCount, Unknown);
-    std::vector<std::uint8_t> movesLeft(PositionCount, 0);
-    std::vector<std::uint32_t> lost = Start(movesLeft);
-    for (std::uint8_t value = 2; !lost.empty(); value += 2) {
-      const std::vector<std::uint32_t> won = StrongMovesInto(lost, value);
-      lost = LoneMovesInto(won, static_cast<std::uint8_t>(value + 1), movesLeft);
+  std::uint8_t* strong = static_cast<std::uint8_t*>(std::calloc(PositionCount, 1));
+  std::uint8_t* lone = static_cast<std::uint8_t*>(std::calloc(PositionCount, 1));
+  std::uint8_t* movesLeft = static_cast<std::uint8_t*>(std::calloc(PositionCount, 1));
+  bool built = strong != nullptr && lone != nullptr && movesLeft != nullptr;
+  Table.Value[0] = strong;
+  Table.Value[1] = lone;
+  if (built) {
+    PositionList lost;
+    built = Start(movesLeft, lost);
+    for (std::uint8_t value = 2; built && !lost.Empty(); value += 2) {
+      PositionList won;
+      PositionList next;
+      built = StrongMovesInto(lost, value, won) &&
+              LoneMovesInto(won, static_cast<std::uint8_t>(value + 1), movesLeft, next);
+      lost = std::move(next);
     }
-    return true;
-  } catch (const std::bad_alloc&) {
-    Table.Value[0] = {};
-    Table.Value[1] = {};
-    return false;
   }
+  std::free(movesLeft);
+  if (!built) {
+    std::free(strong);
+    std::free(lone);
+    Table.Value[0] = Table.Value[1] = nullptr;
+  }
+  return built;
+}
+
+// Claims the build for the caller; false when it is done, failed or
+// running elsewhere.
+bool ClaimBuild() {
+  TableState expected = TableState::NotBuilt;
+  return Table.Status.compare_exchange_strong(expected, TableState::Building);
+}
+
+void RunClaimedBuild() {
+  Table.Status.store(Build() ? TableState::Built : TableState::Failed, std::memory_order_release);
+  Table.Status.notify_all();
 }
 
 }  // namespace
 
 bool BuildBishopKnightTable() {
-  if (Table.Status == BishopKnightTable::State::NotBuilt) {
-    Table.Status = Build() ? BishopKnightTable::State::Built : BishopKnightTable::State::Failed;
-  }
-  return Table.Status == BishopKnightTable::State::Built;
+  if (ClaimBuild()) RunClaimedBuild();
+  AwaitBishopKnightTable();
+  return BishopKnightTableBuilt();
 }
 
-bool BishopKnightTableBuilt() { return Table.Status == BishopKnightTable::State::Built; }
+void AwaitBishopKnightTable() {
+  for (TableState state = Table.Status.load(); state == TableState::Building; state = Table.Status.load()) {
+    Table.Status.wait(state);
+  }
+}
+
+bool BishopKnightBuildStarted() { return Table.Status.load() != TableState::NotBuilt; }
+
+bool StartBishopKnightBuild() {
+  if (!ClaimBuild()) return Table.Status.load() != TableState::NotBuilt;
+  try {
+    // Detached: the program may end while it runs (the table's memory is
+    // the system's to take back then); nothing joins it.
+    std::thread(RunClaimedBuild).detach();
+  } catch (const std::system_error&) {
+    Table.Status.store(TableState::NotBuilt);
+    return false;
+  }
+  return true;
+}
+
+bool BishopKnightTableBuilt() { return Table.Status.load(std::memory_order_acquire) == TableState::Built; }
 
 std::optional<BishopKnightResult> ProbeBishopKnight(Square king, Square bishop, Square knight, Square lone,
                                                     bool strongToMove) {

@@ -21,9 +21,20 @@ struct BishopKnightResult {
   int Plies = 0;
 };
 
-// Builds the table once (some 25 MB while it is built, 16 MB kept; about a
-// second); true when it is there, false when there was no memory for it.
+// Builds the table once, here (some 25 MB while it is built, 16 MB kept;
+// about a second), or waits for the build running on another thread; true
+// when it is there, false when there was no memory for it (the build is
+// not tried again).
 bool BuildBishopKnightTable();
+// Waits while a build runs.
+void AwaitBishopKnightTable();
+// A build has been started (it may have ended, or failed).
+bool BishopKnightBuildStarted();
+// Starts the build on a thread of its own, unless it has been started
+// before; false when no thread could be started (nothing has changed then).
+bool StartBishopKnightBuild();
+// True once a build has finished; from then on the table is only read, from
+// any thread.
 bool BishopKnightTableBuilt();
 
 // The squares: the strong side's king, bishop and knight, and the lone king

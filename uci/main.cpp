@@ -1,3 +1,4 @@
+#include <exception>
 #include <new>
 
 #include "app/command_line.h"
@@ -18,10 +19,12 @@ const velmar::ProgramDescription UciProgram{
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    if (const auto status = velmar::ReadCommandLine(argc, argv, UciProgram)) return *status;
-    return velmar::uci::RunUci();
-  } catch (const std::bad_alloc&) {
-    velmar::uci::ExitOutOfMemory();
-  }
+  // Where memory is that short, a bad_alloc could not be thrown (its own
+  // object needs memory too, and the runtime then terminates): an
+  // allocation that fails ends the program at once instead, and so does a
+  // throw of any other exception whose object finds no memory.
+  std::set_new_handler(velmar::uci::ExitOutOfMemory);
+  std::set_terminate(velmar::uci::TerminateForWantOfMemory);
+  if (const auto status = velmar::ReadCommandLine(argc, argv, UciProgram)) return *status;
+  return velmar::uci::RunUci();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
 #include <string>
 
@@ -36,6 +37,11 @@ void ExitOutOfMemory() {
   // may be running, so no destructor runs (_Exit).
   std::fputs("velmar-uci: out of memory\n", stderr);
   std::_Exit(1);
+}
+
+void TerminateForWantOfMemory() {
+  if (!std::current_exception()) ExitOutOfMemory();
+  std::abort();
 }
 
 void SetDebug(bool on) { debug.store(on); }

@@ -11,6 +11,7 @@
 #include "eval/variables.h"
 #include "search/limits.h"
 #include "search/search.h"
+#include "uci/basic_mates.h"
 #include "uci/options.h"
 #include "uci/output.h"
 #include "uci/position.h"
@@ -168,6 +169,7 @@ bool HandleLine(std::string_view line) {
     SearchData = SearchState{};
   } else if (command == "position") {
     SetPosition(tokens);
+    if (PositionProblem().empty()) StartEndingTables();
   } else if (command == "setoption") {
     SetOption(tokens);
   } else if (command == "go") {
@@ -185,6 +187,30 @@ bool HandleLine(std::string_view line) {
 
 void AwaitBestMove() { AwaitSearch(); }
 
+namespace {
+
+// A line beyond the limit: its rest is lost, so the command it holds is not
+// the one sent. A `go` is still carried out, from the words wholly within
+// the limit, since the GUI waits for its bestmove; any other such line is
+// ignored. Either way an info string names the limit.
+bool HandleLongLine(std::string& line, bool cutInWord) {
+  const std::string limit = "line longer than " + std::to_string(MaxLineLength) + " bytes";
+  if (cutInWord) {
+    const std::size_t end = line.find_last_of(" \t\r");
+    line.resize(end == std::string::npos ? 0 : end);
+  }
+  const std::vector<std::string_view> tokens = Tokens(line);
+  const auto command = std::find_if(tokens.begin(), tokens.end(), IsCommand);
+  if (command == tokens.end() || *command != "go") {
+    SendInfo(limit + "; ignored");
+    return true;
+  }
+  SendInfo(limit + ": the go is carried out with the words before the limit, the rest is ignored");
+  return HandleLine(line);
+}
+
+}  // namespace
+
 int RunUci() {
   SetProgramName("velmar-uci");
   InitUci();
@@ -195,18 +221,20 @@ int RunUci() {
   while (going) {
     line.clear();
     bool tooLong = false;
+    bool cutInWord = false;  // the first byte beyond the limit continues a word
     int c = ReadInputByte();
     if (c < 0) break;
     while (c >= 0 && c != '\n') {
       if (line.size() < MaxLineLength) {
         line += static_cast<char>(c);
       } else {
+        if (!tooLong) cutInWord = c != ' ' && c != '\t' && c != '\r';
         tooLong = true;
       }
       c = ReadInputByte();
     }
     if (tooLong) {
-      SendInfo("line too long; ignored");
+      going = HandleLongLine(line, cutInWord);
       continue;
     }
     going = HandleLine(line);

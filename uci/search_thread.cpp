@@ -6,7 +6,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -34,7 +33,8 @@ constexpr auto ProgressInterval = std::chrono::milliseconds(1000);
 
 std::thread StartThread(void (*body)()) { return std::thread(body); }
 
-// The least time for a move in which an ending's table may be built.
+// The least time for a move in which an ending's table may be built on the
+// search's own thread (where none can be started for the build).
 constexpr std::int64_t TableBuildAllowanceMs = 5000;
 
 struct SearchControl {
@@ -221,19 +221,15 @@ std::string Walk() {
   return answer;
 }
 
-// The worker's body. Running out of memory there ends the program as it
-// does on the main thread: the exception cannot cross to it.
+// The worker's body. Running out of memory there ends the program as
+// anywhere (the new-handler of main).
 void RunSearch() {
-  try {
-    const std::string answer = Walk();
-    {
-      std::unique_lock<std::mutex> lock(Control.WaitLock);
-      Control.Wake.wait(lock, MayAnswer);
-    }
-    SendLine(answer);
-  } catch (const std::bad_alloc&) {
-    ExitOutOfMemory();
+  const std::string answer = Walk();
+  {
+    std::unique_lock<std::mutex> lock(Control.WaitLock);
+    Control.Wake.wait(lock, MayAnswer);
   }
+  SendLine(answer);
 }
 
 // On the main thread: sends the held answer once it may go.
@@ -377,8 +373,10 @@ void StartSearch(const GoRequest& request) {
   } else {
     ApplyRequestLimits(Control.Began);
   }
-  // An ending's table takes a second or two to build: not within a move of
-  // a fast clock, nor before a pondering search whose ponderhit may bring one.
+  // An ending's table takes a second or two to build: it is built beside
+  // the searches, and only where that cannot be, within the search's own
+  // time, but not within a move of a fast clock, nor before a pondering
+  // search whose ponderhit may bring one.
   const TimePlan plan = PlanTime(request, Control.Side, MoveOverheadMs());
   Control.MayBuildTables = !plan.Limited || plan.HardMs >= TableBuildAllowanceMs;
   try {

@@ -23,6 +23,7 @@
 //   attack-maps.js, evaluation-view.js, weights-panel.js, search-view.js:
 //                 the program's attack maps, evaluation, variables and last
 //                 search, each worked out by the analyst with its own code
+//   review-view.js the game review, by the analyst with the review's code
 // A view of its own (a side panel, say) goes in a module of its own, put
 // into #panels, that follows pageEvents and asks game.analyst.
 import { encoder } from './bytes.js';
@@ -39,6 +40,7 @@ import './attack-maps.js';
 import './evaluation-view.js';
 import './weights-panel.js';
 import './search-view.js';
+import './review-view.js';
 
 // For the tests, and for anyone curious at the browser's console.
 window.velmarPage = {

@@ -5,16 +5,19 @@ import { Chessground } from './vendor/chessground.min.js';
 
 export const boardElement = document.getElementById('board');
 let moveHandler = () => {};
+let diverted = null;  // a view that takes the board's moves for a while
 
 export const board = Chessground(boardElement, {
   coordinates: true,
   movable: { free: false, color: undefined, showDests: true },
   premovable: { enabled: false },
   draggable: { showGhost: true },
-  events: { move: (orig, dest) => moveHandler(orig, dest) },
+  events: { move: (orig, dest) => (diverted || moveHandler)(orig, dest) },
 });
 
 export function onMove(handler) { moveHandler = handler; }
+// The board's moves go to `handler` instead (null: back to the game's).
+export function divertMoves(handler) { diverted = handler; }
 
 // The side to move in a snapshot: 'white' or 'black'.
 export const sideToMove = (snapshot) => (snapshot.fen.split(' ')[1] === 'b' ? 'black' : 'white');

@@ -11,8 +11,9 @@
 //               record.plies with san, announcement, typed, from, to, fen,
 //               state; record.end as velmar-worker.js's `game`), after each move
 //   'line'      the player entered a line ({ line, snapshot, output })
-//   'started'   a fresh run of the program ({ program, fed }: fed when the
-//               page types lines in, a game brought back or loaded)
+//   'started'   a fresh run of the program ({ program, fed, resumed }: fed
+//               when the page types lines in, a game brought back or loaded;
+//               resumed when it is the game kept across a reload)
 //   'takenBack' a take back is done (the snapshot)
 //   'hint'      a hint's search ({ snapshot, answer }: answer as
 //               velmar-worker.js's `search`, for the position of snapshot)

@@ -23,6 +23,7 @@
 #include "web/loader.h"
 #include "web/moves.h"
 #include "web/program_state.h"
+#include "web/review_page.h"
 #include "web/views.h"
 
 namespace {
@@ -87,6 +88,21 @@ EMSCRIPTEN_KEEPALIVE const char* velmar_web_game(const char* pgn) { return Answe
 // On the game position set by velmar_web_set_state.
 EMSCRIPTEN_KEEPALIVE const char* velmar_web_algebraic(const char* line) {
   return Answer(velmar::AlgebraicJson(line));
+}
+
+// The game review (review_page.h): begun on a PGN text with the variables
+// and the budget, then one position searched per call, then the result; a
+// move tried in place of the move of a ply.
+EMSCRIPTEN_KEEPALIVE const char* velmar_web_review_begin(const char* pgn, const char* variables, int budget, int sides) {
+  return Answer(velmar::ReviewBeginJson(pgn, Values(variables), budget, sides));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* velmar_web_review_step() { return Answer(velmar::ReviewStepJson()); }
+
+EMSCRIPTEN_KEEPALIVE const char* velmar_web_review_result() { return Answer(velmar::ReviewResultJson()); }
+
+EMSCRIPTEN_KEEPALIVE const char* velmar_web_review_try(int ply, const char* from, const char* to, const char* promotion) {
+  return Answer(velmar::ReviewTryJson(ply, from, to, promotion));
 }
 
 }  // extern "C"

@@ -79,7 +79,7 @@ export function startProgram(lines = [], fed = null) {
   // The loader's range counts from the first line it types.
   if (game.loaded && !fed.verbatim) game.loaded = { from: game.loaded.from + first.length, to: game.loaded.to + first.length };
   status('');
-  emit('started', { program: game.program, fed: !!fed });
+  emit('started', { program: game.program, fed: !!fed, resumed: !!(fed && fed.verbatim) });
   terminal.focus();
 }
 
@@ -200,7 +200,8 @@ export function updateBoard() {
   if (!shown) return;
   const ready = program && program.alive && program.waiting && moves && !busy() && !pausing() &&
     !game.finished && !game.viewing;
-  if (game.viewing) drawPosition(game.viewing, null, false);
+  // A position viewed is read only, unless a view offers its moves (a try).
+  if (game.viewing) drawPosition(game.viewing, game.viewing.moves || null, !!game.viewing.moves);
   else drawPosition(shown, moves, !!ready);
   const text = game.viewing ? '' : bannerText();
   $('banner-text').textContent = text;

@@ -36,7 +36,14 @@ export const SQUARES = Array.from({ length: 64 }, (_, i) => String.fromCharCode(
 const owners = new Map();
 let viewing = false;
 const setBoardShapes = board.setAutoShapes.bind(board);
-function drawShapes() { setBoardShapes(viewing ? [] : [...owners.values()].flat()); }
+// A view may draw on a position it shows (viewed shapes), until the
+// position viewed changes.
+const viewedOwners = new Map();
+function drawShapes() { setBoardShapes(viewing ? [...viewedOwners.values()].flat() : [...owners.values()].flat()); }
+export function showViewedShapes(owner, shapes) {
+  viewedOwners.set(owner, shapes);
+  drawShapes();
+}
 board.setAutoShapes = (shapes) => showShapes('page', shapes);
 export function showShapes(owner, shapes) {
   owners.set(owner, shapes);
@@ -45,5 +52,6 @@ export function showShapes(owner, shapes) {
 pageEvents.addEventListener('position', () => owners.clear());
 pageEvents.addEventListener('viewing', ({ detail }) => {
   viewing = !!detail;
+  viewedOwners.clear();
   drawShapes();
 });

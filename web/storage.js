@@ -55,3 +55,31 @@ export function clearGame() {
     // nothing kept, nothing to clear
   }
 }
+
+// The game's review, kept beside the game: the PGN reviewed, the settings
+// and the analyst's answers, as JSON; null when none is kept or it cannot
+// be read.
+const REVIEW_KEY = 'velmar.review';
+export function loadReview() {
+  try {
+    const review = JSON.parse(localStorage.getItem(REVIEW_KEY));
+    return review && review.version === VERSION && typeof review.pgn === 'string' && review.begun && review.result ? review : null;
+  } catch (error) {
+    return null;
+  }
+}
+export function saveReview(review) {
+  try {
+    localStorage.setItem(REVIEW_KEY, JSON.stringify({ version: VERSION, ...review }));
+    return '';
+  } catch (error) {
+    return error && error.name === 'QuotaExceededError' ? 'the browser\'s storage is full' : 'the browser keeps no storage for this page';
+  }
+}
+export function clearReview() {
+  try {
+    localStorage.removeItem(REVIEW_KEY);
+  } catch (error) {
+    // nothing kept, nothing to clear
+  }
+}

@@ -173,6 +173,14 @@ const questions = {
   variables: () => JSON.parse(text('velmar_web_variables')),
   // The game of the program's record move by move, and how the rules end it.
   game: (pgn) => JSON.parse(text('velmar_web_game', pgn)),
+  // The game review: begun on a PGN text with the variables, the budget and
+  // the sides (1 White, 2 Black, 3 both); one position searched per step,
+  // so that other questions are answered between the steps; the result;
+  // and a move tried in place of the move of a ply.
+  reviewBegin: (pgn, variables, budget, sides) => JSON.parse(text('velmar_web_review_begin', pgn, variables.join(' '), budget, sides)),
+  reviewStep: () => JSON.parse(text('velmar_web_review_step')),
+  reviewResult: () => JSON.parse(text('velmar_web_review_result')),
+  reviewTry: (ply, from, to, promotion) => JSON.parse(text('velmar_web_review_try', ply, from, to, promotion)),
   // A line read as a move in algebraic notation, in the position.
   algebraic: (state, line) => (call('velmar_web_set_state', state)
     ? JSON.parse(text('velmar_web_algebraic', line)) : null),

@@ -4,7 +4,9 @@
 # plays the whole session, or ends with status 1 and the one line
 # "velmar: out of memory" after the start of its usual output, the record's
 # games whole; or it cannot start at all (the loader finds no room, status
-# 127). Never an abort. At least one limit must run out of memory.
+# 127). Never an abort. Every limit is stepped, in 4 KB, from the least at
+# which the system can start the program to the least that plays through
+# the session, and on to 64 MB in 1 MB. At least one must run out of memory.
 #   out_of_memory.sh PROGRAM INPUT
 set -u
 program=$1
@@ -37,10 +39,23 @@ while [ $((high - low)) -gt 16 ]; do
   if [ "$status" -eq 0 ]; then high=$mid; else low=$mid; fi
 done
 
-# Every limit from 2 MB below it to just above, in steps of 4 KB.
+# The least limit at which the system can start the program (below it the
+# loader fails, status 127), in steps of 4 KB.
+below=1000 started=$high
+while [ $((started - below)) -gt 4 ]; do
+  mid=$(((below + started) / 2))
+  run "$mid"
+  if [ "$status" -eq 127 ]; then below=$mid; else started=$mid; fi
+done
+
+# Every limit from 64 KB below that (or 2 MB below the least that plays
+# through, when that is lower) to just above the latter, in steps of 4 KB;
+# then on to 64 MB in steps of 1 MB.
 ran_out=0
 kb=$((high - 2048))
-while [ "$kb" -le $((high + 64)) ]; do
+[ $((started - 64)) -lt "$kb" ] && kb=$((started - 64))
+first=$kb
+while [ "$kb" -le 65536 ]; do
   run "$kb"
   case $status in
     0)
@@ -69,8 +84,9 @@ while [ "$kb" -le $((high + 64)) ]; do
       fail "ulimit -v $kb: status $status, standard error: $(head -c 300 "$work.err")"
       ;;
   esac
-  kb=$((kb + 4))
+  if [ "$kb" -lt $((high + 64)) ]; then kb=$((kb + 4)); else kb=$((kb + 1024)); fi
 done
-[ "$ran_out" -gt 0 ] || fail "no limit from $((high - 2048)) to $((high + 64)) KB ran out of memory"
-echo "least limit that plays through: about $high KB; $ran_out limits below it ran out of memory"
+[ "$ran_out" -gt 0 ] || fail "no limit from $first to $((high + 64)) KB ran out of memory"
+echo "least limit that starts: about $started KB; that plays through: about $high KB;" \
+  "$ran_out limits from $first KB ran out of memory"
 exit 0

@@ -185,31 +185,35 @@ TEST(UciBasicMates, BishopKnightTableKnowsTheMatesAndTheDraws) {
   EXPECT_FALSE(ProbeBishopKnight(At("b6"), At("c6"), At("d7"), At("a8"), true));
 }
 
-// The table is built before the first search from such a position, but
-// not within a move of a fast clock (nor for a ponder on one), and never
-// for other positions.
-TEST(UciBasicMates, BishopKnightTableIsBuiltWhenThereIsTime) {
-  if (BishopKnightTableBuilt()) GTEST_SKIP() << "built by an earlier test in this process";
-  // The lines one after the other, then quit, which ends the search (the
-  // table, once begun, is built first).
-  const auto run = [](std::initializer_list<std::string> lines) {
-    std::string output;
-    UseMemoryIo("", &output);
-    InitUci();
-    for (const std::string& line : lines) HandleLine(line);
-    HandleLine("quit");
-    RestoreStandardIo();
-    return output;
-  };
-  const std::string position = "position fen 8/8/8/4k3/8/8/8/2B1KN2 w - - 0 1";
-  run({position, "go wtime 1000 btime 1000"});
-  run({position, "go ponder wtime 1000 btime 1000", "ponderhit"});
-  run({position, "go movetime 100"});
-  run({"position fen 8/8/8/4k3/8/8/8/2Q1KN2 w - - 0 1", "go depth 2"});
-  EXPECT_FALSE(BishopKnightTableBuilt());
-  const std::string out = run({position, "go depth 2"});
+// The table's build starts as soon as such a position is set (by the FEN
+// or by the moves that reach it), whatever the clock of the next go, and
+// never for other positions; the searches that start once it is built
+// value the ending by it.
+TEST(UciBasicMates, BishopKnightTableIsBuiltOnceSuchAPositionIsSet) {
+  if (BishopKnightBuildStarted()) GTEST_SKIP() << "built by an earlier test in this process";
+  std::string output;
+  UseMemoryIo("", &output);
+  InitUci();
+  HandleLine("position fen 8/8/8/4k3/8/8/8/2Q1KN2 w - - 0 1");
+  HandleLine("go depth 2");
+  HandleLine("position fen 8/8/8/4k3/8/8/8/1NB1KB2 w - - 0 1");
+  HandleLine("go depth 2");
+  AwaitBestMove();
+  EXPECT_FALSE(BishopKnightBuildStarted());
+  // The knight takes the last pawn: king, bishop and knight remain.
+  HandleLine("position fen 7k/8/8/1p6/8/2N5/8/4KB2 w - - 0 1 moves c3b5");
+  EXPECT_TRUE(BishopKnightBuildStarted());
+  HandleLine("go wtime 1000 btime 1000");
+  AwaitBestMove();
+  AwaitBishopKnightTable();
   EXPECT_TRUE(BishopKnightTableBuilt());
-  EXPECT_NE(out.find("bestmove "), std::string::npos) << out;
+  HandleLine("quit");
+  RestoreStandardIo();
+  std::size_t answers = 0;
+  for (std::size_t at = output.find("bestmove "); at != std::string::npos; at = output.find("bestmove ", at + 1)) {
+    ++answers;
+  }
+  EXPECT_EQ(answers, 3u) << output;
 }
 
 // The longest mate from any position with the pieces' side to move: 33

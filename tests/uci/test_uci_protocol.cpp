@@ -937,4 +937,46 @@ TEST(UciSession, BadCommandsGetInfoStrings) {
             "readyok\n");
 }
 
+// A line beyond the limit of 1 MiB (1,048,576 bytes) loses its rest. A go
+// is still carried out, from the words wholly within the limit, and so
+// answered; any other such line is ignored. An info string names the limit.
+TEST(UciSession, LinesBeyondTheLimit) {
+  constexpr std::size_t Limit = 1 << 20;
+  // `head`, blanks, then `tail` ending at byte `end` of the line; `beyond` after it.
+  const auto line = [](const std::string& head, const std::string& tail, std::size_t end, const std::string& beyond) {
+    return head + std::string(end - head.size() - tail.size(), ' ') + tail + beyond + "\n";
+  };
+  const std::string carried = "info string line longer than 1048576 bytes: the go is carried out with the words "
+                              "before the limit, the rest is ignored";
+  struct Case {
+    std::string input;
+    std::vector<std::string> infos;  // every info string, in order
+    int answers;                     // bestmoves
+    const char* what;
+  };
+  const Case cases[] = {
+      {line("position startpos moves", "e2e4", Limit + 10, "") + "isready\n",
+       {"info string line longer than 1048576 bytes; ignored"}, 0, "a position: ignored"},
+      // The limit falls inside the number: "depth" is left without one.
+      {line("go", "depth 12", Limit + 1, "345"), {carried, "info string go: depth needs a number; depth ignored"}, 1,
+       "a go cut inside a word"},
+      // The last word ends at the limit: it is whole, and what follows is lost.
+      {line("go", "depth 1", Limit, " nodes x"), {carried}, 1, "a go cut after a word"},
+      {line("x go", "depth 1", Limit, " x"), {carried, "info string unknown command: x"}, 1,
+       "a go after an unknown word"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string out = RawSession(c.input);
+    std::vector<std::string> infos;
+    int answers = 0;
+    for (const std::string& l : Lines(out)) {
+      if (StartsWith(l, "info string ")) infos.push_back(l);
+      if (StartsWith(l, "bestmove ")) ++answers;
+    }
+    EXPECT_EQ(infos, c.infos);
+    EXPECT_EQ(answers, c.answers);
+  }
+}
+
 }  // namespace

@@ -32,7 +32,7 @@ serve_site "$source_dir" "$work/site" "$work" || exit 1
 # The page, then its views of the program's workings; both run, and either
 # failing fails the test.
 status=0
-for script in browser_test.js window_test.js; do
+for script in browser_test.js window_test.js review_test.js; do
   NODE_PATH="$work/test-npm/node_modules" node "$source_dir/tests/web/$script" \
     "$url" "$native" "$source_dir" "$chromium" "$work" </dev/null || status=1
 done
