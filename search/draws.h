@@ -77,13 +77,14 @@ inline bool ScoreDrawnNode(int& value) {
   const Piece arrived = Pos.Board[move.To];
   const int clock = ClockAfterMove(move, arrived, ply);
   DrawWatch.Clock[ply] = clock;
-  // A position cannot come back in fewer than four plies, and below the
+  // A position cannot come back in fewer than four plies. Beyond the
   // full-width plies only captures are searched, which start the count
-  // again: a node at the first ply beyond them is the last with a count
-  // above 0. The key of a node with a count below four is looked at only by
-  // a node four plies after its last irreversible move, on its own line and
-  // not beyond that ply (to compare, or to work out its own key from it).
-  // Most nodes have none such below them and go without a key.
+  // again, and moves onto the en-passant square right after the advance
+  // that made it: a count of four or more is reached by the first ply
+  // beyond them at the latest. The key of a node with a count below four
+  // is looked at only by a node four plies after its last irreversible
+  // move, on its own line (to compare, or to work out its own key from
+  // it): a node with none such below it goes without a key, as most do.
   if (clock < 4 && ply - clock + 4 > SearchData.IterationDepth + 1) return false;
   return ScoreKeyedNode(value, move, arrived, clock);
 }
