@@ -102,11 +102,12 @@ bool WalkMustEnd() {
 // One walk of the tree from the root until the root is finished, without
 // recursion: every node's state lives in the per-ply arrays. False when the
 // walk was cut short.
-// With Watched, a front-end watches every node below the root: its
-// principal variation, or draws (Limits.CollectPv, Limits.ScoreDraws);
-// the walk without one has no test for them.
-template <bool Watched>
+// Built for each setting of Limits.CollectPv and Limits.ScoreDraws, with
+// which a front-end watches every node below the root (its principal
+// variation, draws): the walk without them has no test for them.
+template <bool CollectPv, bool ScoreDraws>
 bool TreeWalkOf() {
+  constexpr bool Watched = CollectPv || ScoreDraws;
   int* nodeValue = SearchData.NodeValue;
   for (;;) {
     // A limit may end the walk at any node below the root (the root list
@@ -114,7 +115,7 @@ bool TreeWalkOf() {
     // reaches it (an illegal try included): back to the root, no value
     // backed up on the way, and the search returns.
     const bool watched = Watched && Pos.Ply > 0;
-    if (watched && Limits.CollectPv) EnterPvNode();
+    if (CollectPv && watched) EnterPvNode();
     if (Pos.MovesMadeUncapped >= WalkBound.NextCheck && Pos.Ply > 0 && WalkMustEnd()) {
       while (Pos.Ply > 0) UnmakeMove(Stack.MoveRecords[SearchData.PlyMove[Pos.Ply]]);
       return false;
@@ -123,7 +124,7 @@ bool TreeWalkOf() {
     nodeValue[Pos.Ply + 2] = nodeValue[Pos.Ply];
     // A position drawn by the rules is not expanded and has no best move of
     // its own: it only hands its value up.
-    const bool drawn = watched && Limits.ScoreDraws && ScoreDrawnNode(nodeValue[Pos.Ply + 2]);
+    const bool drawn = ScoreDraws && watched && ScoreDrawnNode(nodeValue[Pos.Ply + 2]);
     if (!drawn) {
       if (EnterNextLegalChild()) continue;
       // Finished without a searched child: its value is the one stored in the
@@ -144,7 +145,8 @@ bool TreeWalkOf() {
 bool TreeWalk() {
   // The walk enters the root here, and only here.
   if (Limits.CollectPv) EnterPvNode();
-  return Limits.CollectPv || Limits.ScoreDraws ? TreeWalkOf<true>() : TreeWalkOf<false>();
+  if (Limits.CollectPv) return Limits.ScoreDraws ? TreeWalkOf<true, true>() : TreeWalkOf<true, false>();
+  return Limits.ScoreDraws ? TreeWalkOf<false, true>() : TreeWalkOf<false, false>();
 }
 
 // A front-end's move limit is looked at whenever the walk enters a node, but
