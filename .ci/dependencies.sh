@@ -33,6 +33,8 @@ list_missing_dependencies() {
   want chromium test -x /usr/bin/chromium
   # The defender in velmar-uci's bishop-and-knight mates.
   want stockfish test -x /usr/games/stockfish
+  # dpkg's own reading of the Debian packaging (debian.packaging).
+  want dpkg-dev command -v dpkg-parsechangelog
   # A chess database's own reader of velmar-review's output (pgnscid).
   want scid test -x /usr/games/pgnscid
 }
@@ -77,13 +79,13 @@ install_missing_dependencies() {
     if command -v sudo >/dev/null 2>&1 && { sudo -n true 2>/dev/null || { [ -t 0 ] && sudo -v; }; }; then
       sudo=(sudo -n)
     else
-      echo "missing build and test dependencies; as root, run: apt-get install ${all[*]}" >&2
-      exit 1
+      cannot_install "no right to install" "as root, run: apt-get install ${all[*]}"
+      return 0
     fi
   fi
   if ! command -v apt-get >/dev/null 2>&1; then
-    echo "missing build and test dependencies (Debian package names): ${all[*]}" >&2
-    exit 1
+    cannot_install "no apt-get" "Debian package names: ${all[*]}"
+    return 0
   fi
   : >"$log"
   if ! "${sudo[@]}" apt-get update -q >>"$log" 2>&1; then
@@ -110,6 +112,18 @@ install_missing_dependencies() {
       echo "failed after $(elapsed_since "$start"); the tests that need them are skipped (log: $log)"
     fi
   fi
+}
+
+# cannot_install WHY HOW: nothing can be installed. With a package of the
+# first list missing the run stops (exit status 1) with one line naming them
+# all; with only optional ones missing it goes on, their tests skipped,
+# after one line naming them.
+cannot_install() {
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "missing build and test dependencies; $2" >&2
+    exit 1
+  fi
+  echo "dependencies: ${optional[*]} missing, not installed ($1): the tests that need them are skipped; $2"
 }
 
 # apt_install LOG PACKAGE...: installs, with sudo where set, output to LOG.

@@ -22,7 +22,7 @@
 #
 # The WebAssembly build runs make with -j$JOBS (default: every core).
 # Exits 77, with the reason, when something it needs cannot be had
-# (emscripten, python3, or the npm packages: no network, a certificate, a
+# (emscripten or its node-acorn, python3, or the npm packages: no network, a certificate, a
 # registry error, a Node.js older than a package needs); 1 for any other
 # failure.
 set -euo pipefail
@@ -88,16 +88,22 @@ emscripten_build() {
   # The installed emscripten's library cache serves as it is, read only, so
   # no root rights are needed; should it lack a library these flags need,
   # a cache of our own in the work folder is built once.
+  # Emscripten without its acorn (Debian's node-acorn) cannot optimise the
+  # module's JavaScript: a missing dependency, not a failed build.
+  failed() {
+    grep -q "Cannot find module 'acorn'" "$log" && cannot "emscripten's acorn not found (Debian package: node-acorn)"
+    tail -n 30 "$log"
+    echo "web.sh: the WebAssembly build failed (log: $log)"
+    exit 1
+  }
   if ! compile; then
     if [ -z "${EM_CACHE:-}" ] && grep -q "FROZEN_CACHE is set" "$log"; then
       echo "web.sh: building emscripten's libraries into $work/em-cache (once)"
       export EM_CACHE=$work/em-cache EM_FROZEN_CACHE=
       rm -rf "$work/cmake"
-      compile || { tail -n 30 "$log"; echo "web.sh: the WebAssembly build failed (log: $log)"; exit 1; }
+      compile || failed
     else
-      tail -n 30 "$log"
-      echo "web.sh: the WebAssembly build failed (log: $log)"
-      exit 1
+      failed
     fi
   fi
 }

@@ -1,6 +1,7 @@
-// The moves in words for a screen reader, in a polite live region: whose
-// move it was, the program's announcement spelt out with the SAN beside,
-// check and mate, and the banner; never the board diagram the terminal
+// The moves in words for a screen reader, in a polite live region: who
+// made the move (you, Velmar, or for a loaded game's moves only the side),
+// the program's announcement spelt out with the SAN beside, check, mate and
+// stalemate, and the banner; never the board diagram the terminal
 // prints. The terminal's own live region is silenced (terminal.js).
 import { pageEvents } from './events.js';
 import { sideToMove } from './board.js';
@@ -55,6 +56,42 @@ export function inWords(announcement) {
   return rest ? `${words}, ${rest}` : words;
 }
 
+// Who made each move of the game: 'You' for a move the player typed (the
+// program says "Your move - "), 'Velmar' for the program's own ("My move -
+// "), '' for a move of a loaded game, which the page typed for it. Read from
+// the program's output as the moves are made: a move line in the output
+// that raised the game's count of moves (WH prints one again, raising
+// nothing).
+let movers = { game: null, plies: 0, who: [] };
+const typingLoadedMoves = () => {
+  const { loaded, program } = game;
+  const line = program ? program.lines.length - 1 : -1;
+  return busy() && !!loaded && line > loaded.from && line < loaded.to;
+};
+pageEvents.addEventListener('output', ({ detail: { text, snapshot } }) => {
+  if (!snapshot) return;
+  if (movers.game !== snapshot.game) movers = { game: snapshot.game, plies: 0, who: [] };
+  const rise = snapshot.plies - movers.plies;
+  movers.plies = snapshot.plies;
+  if (rise <= 0) return;
+  const lines = [...text.matchAll(/^ *(Your|My) move - /gm)].map((m) => m[1]);
+  const loadedMove = typingLoadedMoves();
+  for (let k = 0; k < rise; k++) {
+    const line = lines[lines.length - rise + k];
+    movers.who[snapshot.plies - rise + k] = loadedMove ? '' : line === 'My' ? 'Velmar' : line === 'Your' ? 'You' : undefined;
+  }
+});
+pageEvents.addEventListener('takenBack', ({ detail }) => { movers.plies = detail.plies; });
+
+// The move's words, with a mate and a stalemate said as such (the program
+// marks the player's mating move only with CHECK.).
+function moveInWords(ply, last) {
+  let words = inWords(ply.announcement);
+  if (ply.san.endsWith('#')) words = /, check$/.test(words) ? words.replace(/check$/, 'checkmate') : /checkmate$/.test(words) ? words : `${words}, checkmate`;
+  else if (last && bannerText().startsWith('Stalemate') && !/stalemate$/.test(words)) words += ', stalemate';
+  return words;
+}
+
 // What was said since the player's last line: a move and the reply to it
 // stay together, and what is added is what the live region reads.
 function say(text, fresh = false) {
@@ -69,6 +106,8 @@ function say(text, fresh = false) {
 let latest = null;  // the last reading of the record: { snapshot, record }
 function tell() {
   if (!latest || !latest.record || busy() || !game.shown || latest.snapshot.pgn !== game.shown.pgn) return;
+  // The legal moves first: with none, the last move mated or stalemated.
+  if (!game.moves || game.movesState !== game.shown.state) return;
   const { snapshot, record } = latest;
   // Another game's record (a new run, IN, a set-up) is new from its start;
   // a shorter one (a take back) has nothing new.
@@ -83,8 +122,11 @@ function tell() {
   told.forEach((ply, i) => {
     const index = record.plies.length - told.length + i;
     const white = (index % 2 === 0) === (startSide === 'w');
-    const whose = (white ? 'white' : 'black') === game.side ? 'You' : 'Velmar';
-    parts.push(`${whose}, ${white ? 'White' : 'Black'}: ${inWords(ply.announcement)} (${ply.san}).`);
+    const known = movers.game === latest.snapshot.game ? movers.who[index] : undefined;
+    const whose = known !== undefined ? known : (white ? 'white' : 'black') === game.side ? 'You' : 'Velmar';
+    const side = white ? 'White' : 'Black';
+    const words = moveInWords(ply, index === record.plies.length - 1);
+    parts.push(`${whose ? `${whose}, ${side}` : side}: ${words} (${ply.san}).`);
   });
   const banner = bannerText();
   if (banner && banner !== lastBanner) parts.push(banner);
@@ -103,8 +145,14 @@ pageEvents.addEventListener('takenBack', ({ detail }) => {
 });
 pageEvents.addEventListener('started', ({ detail }) => {
   said = { game: null, plies: 0 };
+  movers = { game: null, plies: 0, who: [] };
   latest = null;
   lastBanner = '';
   say(detail.fed ? 'The game is being typed into the program.' : 'New game.', true);
 });
 pageEvents.addEventListener('line', () => { region.textContent = ''; });
+// A result the page gave (a resignation, a draw, the flag) is said at once.
+pageEvents.addEventListener('result', ({ detail }) => {
+  lastBanner = detail.banner;
+  say(detail.banner);
+});

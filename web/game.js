@@ -40,6 +40,21 @@ export const game = {
   movesFor: null,
   movesState: null,
   warmedUp: false,
+  // A result the page gave (a resignation, a draw, the flag's fall), and
+  // the FNODEL values the clock typed for Velmar's moves (not strengths).
+  result: null,
+  budgets: new Set(),
+  // Where the modules of play (results.js, time-control.js, premove.js,
+  // notation.js, share.js) join in; each sets its own.
+  hooks: {
+    recordText: (pgn) => pgn,      // the record as shown, with the page's result
+    ended: () => false,            // whether the page's result stands: no board moves
+    lineFilter: null,              // async (line) => the line to type for it
+    openingLines: () => [],        // typed before Velmar opens a new game
+    premoveSide: () => undefined,  // the side that may premove now
+    pageState: () => null,         // what the page keeps with the game
+    restorePageState: () => {},
+  },
 };
 
 // Something the page does with the program that input waits for.
@@ -65,6 +80,7 @@ export function startProgram(lines = [], fed = null) {
   game.record = null;
   game.finished = '';
   game.viewing = null;
+  game.result = null;
   game.loaded = fed && fed.loaded ? fed.loaded : null;
   terminal.reset();
   $('hint-text').textContent = '';
@@ -86,7 +102,7 @@ export function startProgram(lines = [], fed = null) {
 // A new game as the player's side: as Black, the computer opens.
 export function newGame() {
   clearGame();
-  startProgram(game.side === 'black' ? ['GO'] : []);
+  startProgram(game.side === 'black' ? [...game.hooks.openingLines(), 'GO'] : []);
 }
 
 export const liveHandlers = {
@@ -132,6 +148,7 @@ export const liveHandlers = {
     status(`The program has ended (exit status ${code}). New game starts it again.`);
     updateControls();
     keep();
+    emit('ended', { code });
   },
   failed(p, message) { status(`The program could not be started: ${message}`); },
 };
@@ -145,14 +162,15 @@ export async function follow(snapshot) {
   const recordChanged = !game.shown || game.shown.pgn !== snapshot.pgn;
   game.shown = snapshot;
   const pgn = $('pgn');
-  pgn.textContent = snapshot.pgn;
+  pgn.textContent = game.hooks.recordText(snapshot.pgn);
   // The record box shows the latest move.
   if (recordChanged) pgn.scrollTop = pgn.scrollHeight;
-  // The strength a new game starts with is the program's, however it was set.
+  // The strength a new game starts with is the program's, however it was
+  // set; a budget the clock typed is not a strength.
   const fnodel = String(snapshot.variables[FNODEL]);
-  game.level = fnodel;
+  if (!game.budgets.has(fnodel)) game.level = fnodel;
   const select = $('level');
-  select.value = [...select.options].some((o) => o.value === fnodel) ? fnodel : '';
+  select.value = [...select.options].some((o) => o.value === game.level) ? game.level : '';
   if (recordChanged) readRecord(snapshot);
   if (!changed) {
     updateBoard();
@@ -199,10 +217,10 @@ export function updateBoard() {
   const { shown, moves, program } = game;
   if (!shown) return;
   const ready = program && program.alive && program.waiting && moves && !busy() && !pausing() &&
-    !game.finished && !game.viewing;
+    !game.finished && !game.viewing && !game.hooks.ended();
   // A position viewed is read only, unless a view offers its moves (a try).
   if (game.viewing) drawPosition(game.viewing, game.viewing.moves || null, !!game.viewing.moves);
-  else drawPosition(shown, moves, !!ready);
+  else drawPosition(shown, moves, !!ready, ready ? undefined : game.hooks.premoveSide());
   const text = game.viewing ? '' : bannerText();
   $('banner-text').textContent = text;
   $('banner').hidden = text === '';
@@ -225,6 +243,19 @@ export function sendLine(line) {
   if (busy()) return;
   closePromotion();
   terminal.setEdit('');
+  const filter = game.hooks.lineFilter;
+  if (!filter) {
+    sendNow(line);
+    return;
+  }
+  // The line may be read first (algebraic input): keys typed meanwhile wait.
+  terminal.hold();
+  filter(line).catch(() => line).then((typed) => {
+    if (busy()) terminal.setEdit(line); else sendNow(typed);
+    terminal.release();
+  });
+}
+function sendNow(line) {
   emit('line', { line, snapshot: game.shown, output: terminal.outputText.length });
   send(line);
 }
@@ -243,6 +274,7 @@ export function send(line) {
 // The page's strength setting, typed as LE FNODEL.
 export function setLevel(value) {
   game.level = value || game.level;
+  game.budgets.delete(game.level);
   send(`LE FNODEL ${game.level}`);
 }
 

@@ -34,7 +34,10 @@ function pvLine(pv) {
 function drawChart(iterations) {
   chart.replaceChildren();
   if (!iterations.length) return;
-  const w = 300, h = 110, pad = 24;
+  // Drawn at the size it is shown (one unit a pixel), so that its labels
+  // keep their 12 px; drawn again when the width changes.
+  chartWidth = chart.clientWidth;
+  const w = Math.round(Math.min(360, Math.max(240, chartWidth || 300))), h = 110, pad = 24;
   const scores = iterations.map((it) => it.score);
   const top = Math.max(...scores, 0), bottom = Math.min(...scores, 0);
   const span = Math.max(top - bottom, 1);
@@ -44,6 +47,8 @@ function drawChart(iterations) {
   const ns = 'http://www.w3.org/2000/svg';
   const svg = document.createElementNS(ns, 'svg');
   svg.setAttribute('viewBox', `0 0 ${w} ${h}`);
+  svg.setAttribute('width', w);
+  svg.setAttribute('height', h);
   svg.setAttribute('role', 'img');
   svg.setAttribute('aria-labelledby', 'search-chart-title');
   const shape = (tag, attributes) => {
@@ -72,6 +77,14 @@ function drawChart(iterations) {
     ...rows);
   chart.append(svg, caption, table);
 }
+
+let chartWidth = 0;
+const redrawChart = () => {
+  if (!last || chart.clientWidth === 0 || chart.clientWidth === chartWidth) return;
+  drawChart(last.answer.iterations);
+};
+window.addEventListener('resize', redrawChart);
+body.closest('details')?.addEventListener('toggle', redrawChart);
 
 function drawArrows() {
   if (!last || !last.answer.move || !showPv.checked || !game.shown) {

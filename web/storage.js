@@ -1,7 +1,8 @@
 // The game kept in the browser's own storage, so that a reload, Back, a
 // closed tab or a browser restart bring it back: the lines typed into the
 // program (the program is deterministic, so they are the game), the
-// strength, the side the player plays, and a check of the terminal's text
+// strength, the side the player plays, what the page keeps beside (the
+// clock, a result it gave, its settings), and a check of the terminal's text
 // that tells whether the same program brought the same game back.
 const KEY = 'velmar.game';
 const VERSION = 1;
@@ -31,7 +32,8 @@ export function loadGame() {
     const valid = game && game.version === VERSION && Array.isArray(game.lines) &&
       game.lines.every((l) => typeof l === 'string') && typeof game.level === 'string' &&
       (game.side === 'white' || game.side === 'black') && typeof game.check === 'string' &&
-      (!game.loaded || (Number.isInteger(game.loaded.from) && Number.isInteger(game.loaded.to)));
+      (!game.loaded || (Number.isInteger(game.loaded.from) && Number.isInteger(game.loaded.to))) &&
+      (game.page === undefined || game.page === null || typeof game.page === 'object');
     return valid ? game : { error: 'it was stored in a form this page does not read' };
   } catch (error) {
     return { error: 'it is damaged' };
@@ -39,9 +41,11 @@ export function loadGame() {
 }
 
 // Keeps the game; the reason as text when it cannot be kept, else ''.
-export function saveGame({ lines, loaded, level, side, check }) {
+// `page`: what the page keeps beside the lines (the clock, a result it gave,
+// the sound and notation settings).
+export function saveGame({ lines, loaded, level, side, check, page }) {
   try {
-    localStorage.setItem(KEY, JSON.stringify({ version: VERSION, lines, loaded, level, side, check }));
+    localStorage.setItem(KEY, JSON.stringify({ version: VERSION, lines, loaded, level, side, check, page }));
     return '';
   } catch (error) {
     return error && error.name === 'QuotaExceededError' ? 'the browser\'s storage is full' : 'the browser keeps no storage for this page';

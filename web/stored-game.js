@@ -6,17 +6,25 @@ import { DEFAULT_LEVEL, busy, game, newGame, startProgram, status } from './game
 
 let keepFailed = false;
 
-// The game as it stands, into the browser's storage.
-export function keep() {
+// The game as it stands: the lines typed, the settings, the page's state and
+// a check of the terminal's text (what the storage and a link carry).
+export function gameAsKept() {
   const { program } = game;
-  if (!program || busy()) return;
-  const failure = saveGame({
+  return {
     lines: program.lines.map((line) => line.slice(0, -1)),
     loaded: game.loaded,
     level: game.level,
     side: game.side,
     check: textCheck(terminal.outputText),
-  });
+    page: game.hooks.pageState(),
+  };
+}
+
+// The game as it stands, into the browser's storage.
+export function keep() {
+  const { program } = game;
+  if (!program || busy()) return;
+  const failure = saveGame(gameAsKept());
   if (failure && !keepFailed) {
     keepFailed = true;
     status(`This game cannot be kept in the browser (${failure}): a reload will start a new one.`);
@@ -41,6 +49,12 @@ export function resumeOrStart() {
     drop(stored.error);
     return;
   }
+  typeIn(stored, drop);
+}
+
+// A kept game (gameAsKept's) typed in again line by line; `drop(reason)`
+// where it does not come back the same.
+export function typeIn(stored, drop) {
   game.level = stored.level;
   game.side = stored.side;
   startProgram([], {
@@ -48,9 +62,12 @@ export function resumeOrStart() {
     verbatim: true,
     loaded: stored.loaded || null,
     done: () => {
-      if (textCheck(terminal.outputText) === stored.check) return true;
-      drop('the program is not the one that played it');
-      return false;
+      if (textCheck(terminal.outputText) !== stored.check) {
+        drop('the program is not the one that played it');
+        return false;
+      }
+      game.hooks.restorePageState(stored.page || null);
+      return true;
     },
   });
 }

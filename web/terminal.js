@@ -37,6 +37,15 @@ let outputText = '';  // everything the program printed, as shown
 let greetingAt = null; // when the first prompt was shown, after the page began to load
 let lineHandler = () => {};
 let held = null;       // keys typed while the page shows a move being typed
+let pending = 0;       // writes the terminal has not drawn yet
+
+// The terminal draws what it is given a moment later, in order: everything
+// goes through this one stream, a reset too (RIS), so that nothing written
+// before a reset can land after it.
+function write(data) {
+  pending += 1;
+  term.write(data, () => { pending -= 1; });
+}
 
 // The program keeps the first 73 bytes of a line and drops the rest: what
 // it will drop is shown dim. The line is kept within its row (a character
@@ -66,6 +75,48 @@ function editShown() {
   });
   return dim ? shown + '\x1b[22m' : shown;
 }
+// Spaces that end a line are not drawn past its row: the program pads some
+// lines (its echo of a statement, to 75 columns), and on a row narrower
+// than that the padding would wrap into a blank row under every echo.
+// Spaces at the end of a write are drawn as far as the row goes, the rest
+// held until the line goes on (they are drawn then, wrapping as they would
+// have) or ends (they are dropped).
+let column = 0;      // the cursor's column as drawn, 0 to cols (cols: the row is full)
+let heldSpaces = 0;  // spaces not drawn at the end of the last write
+function rowed(text) {
+  const cols = term.cols;
+  const advance = (n) => {
+    for (let i = 0; i < n; i++) column = column >= cols ? 1 : column + 1;
+  };
+  let out = '';
+  let spaces = heldSpaces;
+  const room = () => Math.min(spaces, Math.max(0, cols - column));
+  for (const c of text) {
+    if (c === ' ') {
+      spaces += 1;
+      continue;
+    }
+    if (c === '\n') {
+      out += ' '.repeat(room()) + c;
+      spaces = 0;
+      column = 0;
+      continue;
+    }
+    out += ' '.repeat(spaces);
+    advance(spaces);
+    spaces = 0;
+    out += c;
+    if (c === '\r') column = 0;
+    else if (c === '\t') advance(8 - (column % 8));
+    else if (c >= ' ') advance(1);
+  }
+  const now = room();
+  out += ' '.repeat(now);
+  advance(now);
+  heldSpaces = spaces - now;
+  return out;
+}
+
 function eraseEdit() {
   if (edit.text === '') return '';
   return '\r' + (edit.column > 0 ? `\x1b[${edit.column}C` : '') + '\x1b[K';
@@ -77,25 +128,30 @@ export const terminal = {
     const erase = eraseEdit();
     outputText += text;
     if (greetingAt === null && outputText.includes('Enter move')) greetingAt = performance.now();
-    const lastLine = outputText.slice(outputText.lastIndexOf('\n') + 1);
-    edit.column = lastLine.length % term.cols;
-    term.write(erase + text + editShown());
+    const shown = rowed(text);
+    edit.column = column % term.cols;
+    write(erase + shown + editShown());
   },
   // The line being typed.
   get editText() { return edit.text; },
   setEdit(text) {
     const erase = eraseEdit();
     edit.text = text;
-    term.write(erase + editShown());
+    write(erase + editShown());
   },
   // Empties the terminal for another run of the program; `keepEdit` keeps
-  // the line being typed.
+  // the line being typed. The reset is drawn in its turn: what was written
+  // before it and is not drawn yet is wiped with the rest.
   reset(keepEdit = false) {
-    term.reset();
+    write('\x1bc');
     outputText = '';
     if (!keepEdit) edit.text = '';
     edit.column = 0;
+    column = 0;
+    heldSpaces = 0;
   },
+  // Whether the terminal shows everything written to it.
+  get drawn() { return pending === 0; },
   get outputText() { return outputText; },
   get greetingAt() { return greetingAt; },
   // The terminal's lines as text, wrapped lines joined.
@@ -110,8 +166,20 @@ export const terminal = {
     while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
     return lines.join('\n');
   },
+  // The terminal's rows as drawn: { text, wrapped } (wrapped: the row goes
+  // on from the one before).
+  rows() {
+    const buffer = term.buffer.active;
+    const rows = [];
+    for (let i = 0; i < buffer.length; i++) {
+      const line = buffer.getLine(i);
+      rows.push({ text: line.translateToString(true), wrapped: line.isWrapped });
+    }
+    return rows;
+  },
   focus() { term.focus(); },
   get fontSize() { return term.options.fontSize; },
+  get fittedTo() { return fittedTo; },
   // handler(line): a line entered with Enter.
   onLine(handler) { lineHandler = handler; },
   // While held, keys wait in order; release types them after what the page typed.
@@ -123,6 +191,23 @@ export const terminal = {
   },
 };
 
+let fittedTo = null;  // the window's width the terminal last fitted itself to
+// The column of the last line's end at this width, as the terminal wraps it.
+function wrappedColumn() {
+  const length = outputText.length - outputText.lastIndexOf('\n') - 1;
+  return length === 0 ? 0 : ((length - 1) % term.cols) + 1;
+}
+// The rows: 30 at most, fewer where the screen is shorter than the
+// terminal's place on the page needs, so that the line typed (the last
+// row) is in view under the board on a phone, and beside it held sideways.
+function fitRows() {
+  const box = $('terminal');
+  const screen = box.querySelector('.xterm-screen');
+  const rowHeight = (screen && screen.offsetHeight / term.rows) || term.options.fontSize * 1.2;
+  const top = box.getBoundingClientRect().top + window.scrollY;
+  const room = window.innerHeight - top - (box.offsetHeight - (screen ? screen.offsetHeight : 0)) - 4;
+  return Math.max(12, Math.min(30, Math.floor(room / rowHeight)));
+}
 function fitTerminal() {
   // 80 columns where they fit at a readable size; fewer on a phone, where
   // long lines wrap.
@@ -137,7 +222,15 @@ function fitTerminal() {
   }
   size = Math.min(size, 15);
   if (term.options.fontSize !== size) term.options.fontSize = size;
-  if (term.cols !== cols) term.resize(cols, 30);
+  if (term.cols !== cols) {
+    term.resize(cols, term.rows);
+    column = wrappedColumn();
+    heldSpaces = 0;
+    edit.column = column % term.cols;
+  }
+  const rows = fitRows();
+  if (term.rows !== rows) term.resize(term.cols, rows);
+  fittedTo = window.innerWidth;
 }
 window.addEventListener('resize', fitTerminal);
 fitTerminal();

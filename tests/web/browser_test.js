@@ -13,7 +13,7 @@ const { chromium } = require('playwright-core');
 const { Chess } = require('chess.js');
 
 const [url, native, sourceDir, chromiumPath, workDir] = process.argv.slice(2);
-const { LONG, settle, typeLine, typeLines } = require('./page_driver.js');
+const { LONG, frame, settle, typeLine, typeLines } = require('./page_driver.js');
 
 let browser;
 before(async () => {
@@ -212,6 +212,7 @@ test('while a long listing pauses the board takes no move: its line would only g
   assert.match(await page.textContent('#status'), /pauses/);
   const e2 = await squareAt(page, 'e2');
   await page.mouse.click(e2.x, e2.y);
+  await frame(page);
   assert.equal(await page.locator('#board square.move-dest').count(), 0);
   await typeLines(page, ['']);
   assert.equal(await terminalText(page), nativeOutput('PM\n\n'));
@@ -232,9 +233,7 @@ test('take back returns to the position and the terminal of the move pair before
   await page.waitForFunction(() => (window.velmarPage.outputText().match(/Move No:/g) || []).length === 2, null, LONG);
   await settle(page);
   assert.notEqual(await fenOf(page), fenBefore);
-  await page.click('#take-back');
-  await page.waitForFunction(() => window.velmarPage.state === 'replaying', null, LONG).catch(() => {});
-  await settle(page);
+  await takeBack(page);
   assert.equal(await terminalText(page), textBefore);
   assert.equal(await fenOf(page), fenBefore);
   // The game goes on from there as if the taken-back moves had not been typed.
@@ -309,9 +308,10 @@ test('the board turns; a mate gives the banner; the downloaded PGN loads in ches
   await settle(page);
   await page.waitForSelector('#banner:not([hidden])', LONG);
   assert.equal((await page.textContent('#banner-text')).trim(), 'Checkmate: Black wins.');
-  // The live region says the move (R5 is a rook's file) and the mate.
+  // The live region says the move (R5 is a rook's file, and the replies
+  // are off: the player typed it) and the mate.
   await page.waitForFunction(() => /Checkmate/.test(document.getElementById('announce').textContent), null, LONG);
-  assert.equal(await page.textContent('#announce'), 'Velmar, Black: queen to rook 5, check (Qh4#). Checkmate: Black wins.');
+  assert.equal(await page.textContent('#announce'), 'You, Black: queen to rook 5, checkmate (Qh4#). Checkmate: Black wins.');
   const downloading = page.waitForEvent('download', LONG);
   await page.click('#download');
   const download = await downloading;
@@ -554,6 +554,10 @@ test('after GO 5 one take back removes the last move pair, and the terminal is a
   await page.setViewportSize({ width: 320, height: 900 });
   await typeLines(page, ['GO 50']);
   assert.ok(await page.locator('#pgn').evaluate((p) => p.scrollHeight > p.clientHeight && p.scrollTop + p.clientHeight >= p.scrollHeight - 1));
+  // Back to 80 columns, where every line the program prints fits its row
+  // (narrower, a line's padding past its row is not drawn).
+  await page.setViewportSize({ width: 1280, height: 1000 });
+  await page.waitForFunction(() => window.velmarPage.terminalFittedTo === 1280, null, LONG);
   await takeBack(page);
   await page.waitForFunction(() => window.velmarPage.consumedLines >= 2 && window.velmarPage.state === 'waiting', null, LONG);
   await settle(page);
@@ -624,8 +628,9 @@ test('a screen reader: the board and its squares named, moves announced in words
   await page.close();
 });
 
-test('a line in algebraic notation gets a line saying how Velmar writes the move', async () => {
+test('with algebraic moves off, a line in algebraic notation gets a line saying how Velmar writes the move', async () => {
   const page = await openPage();
+  await page.uncheck('#algebraic');
   await typeLines(page, ['e4']);
   await page.waitForFunction(() => document.getElementById('notation-help').textContent !== '', null, LONG);
   assert.match(await page.textContent('#notation-help'), /^e4 is P-K4 here/);
@@ -700,6 +705,7 @@ test('the move list: a move chosen shows its position read only, Back to the gam
   // Read only: a piece pressed offers no squares.
   const g1 = await squareAt(page, 'g1');
   await page.mouse.click(g1.x, g1.y);
+  await frame(page);
   assert.equal(await page.locator('#board square.move-dest').count(), 0);
   await page.click('#back-to-game');
   assert.equal(await fenOf(page), fen);
@@ -726,19 +732,24 @@ test('the move list: a move chosen shows its position read only, Back to the gam
 test('the game survives closing the browser and starting it again', async () => {
   const profile = fs.mkdtempSync(path.join(workDir, 'profile-'));
   const launch = () => chromium.launchPersistentContext(profile, { executablePath: chromiumPath, args: ['--no-sandbox'] });
+  // A browser of its own: closed however the check ends, or it would keep
+  // the test's process alive.
   let context = await launch();
-  let page = context.pages()[0] || await context.newPage();
-  await page.goto(url);
-  await page.waitForFunction(() => window.velmarPage && window.velmarPage.outputText().includes('Enter move'), null, LONG);
-  await settle(page);
-  await typeLines(page, ['P-Q4']);
-  await context.close();
-  context = await launch();
-  page = context.pages()[0] || await context.newPage();
-  await page.goto(url);
-  await page.waitForFunction(() => window.velmarPage && window.velmarPage.consumedLines >= 1, null, LONG);
-  await settle(page);
-  assert.equal(await terminalText(page), nativeOutput('P-Q4\n'));
-  await context.close();
-  fs.rmSync(profile, { recursive: true, force: true });
+  try {
+    let page = context.pages()[0] || await context.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => window.velmarPage && window.velmarPage.outputText().includes('Enter move'), null, LONG);
+    await settle(page);
+    await typeLines(page, ['P-Q4']);
+    await context.close();
+    context = await launch();
+    page = context.pages()[0] || await context.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => window.velmarPage && window.velmarPage.consumedLines >= 1, null, LONG);
+    await settle(page);
+    assert.equal(await terminalText(page), nativeOutput('P-Q4\n'));
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
 });

@@ -3,13 +3,22 @@
 // waits are for conditions, with a generous limit.
 const LONG = { timeout: 120000 };
 
-// Waits until the program waits for input with everything typed read, and
-// the board knows the moves of the position shown.
+// Waits for the browser's next frame. The board draws what it is given at
+// the frame after (chessground's redraw is an animation frame), so its
+// squares and arrows are read after this.
+async function frame(page) {
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+}
+
+// Waits until the program waits for input with everything typed read, the
+// board knows the moves of the position shown, and the terminal has drawn
+// all that was written to it.
 async function settle(page) {
   await page.waitForFunction(() => {
     const p = window.velmarPage;
-    return (p.state === 'waiting' && p.movesKnown) || p.state === 'ended';
+    return ((p.state === 'waiting' && p.movesKnown) || p.state === 'ended') && p.drawn !== false;
   }, null, LONG);
+  await frame(page);
 }
 
 // Opens the page's address and waits for the program's first prompt.
@@ -33,4 +42,4 @@ async function typeLines(page, lines) {
   await settle(page);
 }
 
-module.exports = { LONG, settle, greet, typeLine, typeLines };
+module.exports = { LONG, frame, settle, greet, typeLine, typeLines };

@@ -11,8 +11,7 @@ const { execFileSync } = require('node:child_process');
 const { chromium } = require('playwright-core');
 
 const [url, native, , chromiumPath] = process.argv.slice(2);
-const { LONG, settle, greet, typeLines } = require('./page_driver.js');
-const SHORT = { timeout: 10000 };
+const { LONG, frame, settle, greet, typeLines } = require('./page_driver.js');
 
 let browser;
 before(async () => {
@@ -117,6 +116,7 @@ test('the attack counts and arrows are what PB TO and PB FROM print for the posi
       assert.deepEqual(to, [...printed.to[SQUARES.indexOf(square)]].sort(), `to ${square}`);
       assert.deepEqual(from, [...printed.from[SQUARES.indexOf(square)]].sort(), `from ${square}`);
     }
+    await frame(page);
     const shapes = await page.evaluate(() => document.querySelectorAll('#board svg.cg-shapes g, #board svg g line').length);
     assert.ok(shapes > 0, 'arrows are drawn for the square chosen');
   }
@@ -246,6 +246,7 @@ test('the search drawn gives the move the program plays, with its moves made and
     assert.equal(view.nodes, nodes);
     assert.equal(view.score, score);
     // The board's last move is the one drawn.
+    await frame(page);
     const played = await page.$$eval('#board square.last-move', (squares) => squares.length);
     assert.equal(played, 2);
     assert.ok((await page.textContent('#search-pv')).startsWith('Principal variation: '));
@@ -271,6 +272,7 @@ test('the search drawn gives the move the program plays, with its moves made and
   // The hint's own arrow (chessground's green) stays beside the view's
   // arrows of the line (pale green and pale red).
   await page.waitForFunction(() => document.querySelector('#search-panel .panel-body').dataset.kind === 'hint', null, LONG);
+  await frame(page);
   const strokes = await page.$$eval('#board svg.cg-shapes line',
     (lines) => lines.map((l) => `${l.getAttribute('stroke')}/${Number(l.getAttribute('opacity')).toFixed(1)}`));
   assert.ok(strokes.includes('#15781B/1.0'), `the hint's arrow among ${strokes.join(' ')}`);
@@ -337,8 +339,7 @@ test('the views are reached by keyboard and named in the accessibility tree, als
   for (const width of [390, 320]) {
     await page.setViewportSize({ width, height: 640 });
     // The terminal fits itself to the new width after the resize.
-    await page.waitForFunction(() => document.documentElement.scrollWidth <= document.documentElement.clientWidth, null, SHORT)
-      .catch(() => {});
+    await page.waitForFunction((w) => window.velmarPage.terminalFittedTo === w, width, LONG);
     const widths = await page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
     assert.ok(widths[0] <= widths[1], `page ${widths[0]} px wide in ${widths[1]}`);
   }
