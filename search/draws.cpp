@@ -160,10 +160,6 @@ namespace {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // The key of the node at Pos.Ply, from its parent's, by the move that led
 // to it, with the en-passant part worked out; the move is the common kind
 // (it neither castles, nor changes castling rights, nor promotes, nor takes

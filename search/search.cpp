@@ -110,12 +110,13 @@ bool TreeWalkOf() {
   constexpr bool Watched = CollectPv || ScoreDraws;
   int* nodeValue = SearchData.NodeValue;
   for (;;) {
+    // The node's line starts empty, before any limit is looked at.
+    const bool watched = Watched && Pos.Ply > 0;
+    if (CollectPv && watched) EnterPvNode();
     // A limit may end the walk at any node below the root (the root list
     // exists by then), and the iteration's bound at the very move that
     // reaches it (an illegal try included): back to the root, no value
     // backed up on the way, and the search returns.
-    const bool watched = Watched && Pos.Ply > 0;
-    if (CollectPv && watched) EnterPvNode();
     if (Pos.MovesMadeUncapped >= WalkBound.NextCheck && Pos.Ply > 0 && WalkMustEnd()) {
       while (Pos.Ply > 0) UnmakeMove(Stack.MoveRecords[SearchData.PlyMove[Pos.Ply]]);
       return false;
