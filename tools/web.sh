@@ -20,7 +20,15 @@
 #       Draws the icons' PNG files (web/icons/) from their SVG, with chromium.
 #   tools/web.sh npm-ci FROM INTO
 #       Installs the npm packages pinned in FROM into INTO (for the tests).
+#   tools/web.sh bench [--native BENCH] [--nodes N] [--rounds R] [--work DIR]
+#       Builds the bench with the page's code flags (velmar-bench.js in the
+#       work folder's web/) and runs it under Node.js in turn with the native
+#       bench (default build/bench/velmar-bench), R rounds (default 7) of
+#       --nodes N (default 100000): the same lines, and the time of each, as
+#       the bench reports it and as the whole process takes, with the ratios.
+#       Run it on cores of its own (taskset) where others are busy.
 #
+# The WebAssembly build runs make with -j$JOBS (default: every core).
 # Exits 77, with the reason, when something it needs cannot be had
 # (emscripten or its node-acorn, python3, or the npm packages: no network, a certificate, a
 # registry error, a Node.js older than a package needs); 1 for any other
@@ -33,6 +41,9 @@ command=${1:-}
 out=$root/build-web
 work=$root/build/web
 port=8080
+native=$root/build/bench/velmar-bench
+nodes=100000
+rounds=7
 operands=()
 while [ $# -gt 0 ]; do
   case $1 in
@@ -40,6 +51,9 @@ while [ $# -gt 0 ]; do
     --out=*) out=${1#--out=}; shift ;;
     --work) work=$2; shift 2 ;;
     --work=*) work=${1#--work=}; shift ;;
+    --native) native=$2; shift 2 ;;
+    --nodes) nodes=$2; shift 2 ;;
+    --rounds) rounds=$2; shift 2 ;;
     -*) echo "web.sh: unknown option '$1'" >&2; exit 1 ;;
     *) operands+=("$1"); shift ;;
   esac
@@ -65,20 +79,19 @@ install_packages() {
   esac
 }
 
-build() {
+# Builds the given targets of the WebAssembly build in $work/cmake.
+emscripten_build() {
   command -v emcmake >/dev/null 2>&1 && command -v emcc >/dev/null 2>&1 ||
     cannot "emscripten not found (Debian package: emscripten)"
   # Debian's emscripten finds its acorn (node-acorn) through NODE_PATH when
   # the Node.js in use is not Debian's own.
   if [ -d /usr/share/nodejs ]; then export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs; fi
-  install_packages "$root/web" "$work/npm"
-
   mkdir -p "$work"
-  local log=$work/emcc.log
+  local log=$work/emcc.log targets=("$@")
   compile() {
     emcmake cmake -S "$root" -B "$work/cmake" -DCMAKE_BUILD_TYPE=Release -DVELMAR_TESTS=OFF \
       -DVELMAR_WERROR="${VELMAR_WERROR:-OFF}" >"$log" 2>&1 &&
-      cmake --build "$work/cmake" --target velmar-web velmar-uci-worker -j"$(nproc 2>/dev/null || echo 2)" >>"$log" 2>&1
+      cmake --build "$work/cmake" --target "${targets[@]}" -j"${JOBS:-$(nproc 2>/dev/null || echo 2)}" >>"$log" 2>&1
   }
   # The installed emscripten's library cache serves as it is, read only, so
   # no root rights are needed; should it lack a library these flags need,
@@ -101,6 +114,11 @@ build() {
       failed
     fi
   fi
+}
+
+build() {
+  install_packages "$root/web" "$work/npm"
+  emscripten_build velmar-web velmar-uci-worker
 
   # The site: the page, the module, and what it uses of the npm packages
   # (module files renamed .js, so that any server gives them a script type).
@@ -175,6 +193,51 @@ icons() {
   rm -rf "$page"
 }
 
+# The bench's lines without its times.
+bench_lines() { grep -v -e '^Total time' -e '^Nodes/second'; }
+
+bench() {
+  [ -x "$native" ] || { echo "web.sh: no native bench $native (build the project first, or --native BENCH)"; exit 1; }
+  command -v node >/dev/null 2>&1 || cannot "node not found (Debian package: nodejs)"
+  emscripten_build velmar-web-bench
+  local web=$work/cmake/web/velmar-bench.js out=$work/bench-out
+  mkdir -p "$out"
+  local round started ended
+  : >"$out/times"
+  for round in $(seq 1 "$rounds"); do
+    for kind in native web; do
+      started=$(date +%s%N)
+      if [ $kind = native ]; then
+        "$native" --nodes "$nodes" >"$out/$kind"
+      else
+        node "$root/bench/web_bench.js" "$web" --nodes "$nodes" >"$out/$kind"
+      fi
+      ended=$(date +%s%N)
+      echo "$round $kind $(( (ended - started) / 1000000 )) $(sed -n 's/^Total time (ms) : //p' "$out/$kind")" >>"$out/times"
+    done
+    if ! diff <(bench_lines <"$out/native") <(bench_lines <"$out/web") >/dev/null; then
+      diff <(bench_lines <"$out/native") <(bench_lines <"$out/web") | head -n 20
+      echo "web.sh: the WebAssembly bench's lines differ from the native bench's"
+      exit 1
+    fi
+  done
+  echo "web.sh: bench --nodes $nodes, $rounds rounds in turn: the same lines; times in ms (whole process, bench's total)"
+  awk '
+    { wall[$2, $1] = $3; total[$2, $1] = $4; n = $1 > n ? $1 : n }
+    function sorted(a, k,   i, j, t) { for (i = 1; i <= n; ++i) s[i] = a[k, i]
+      for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (s[j] < s[i]) { t = s[i]; s[i] = s[j]; s[j] = t } }
+    function report(label, a,   k) {
+      printf "%-22s", label
+      for (k = 1; k <= n; ++k) printf " %6d/%-6d", a["native", k], a["web", k]
+      printf "\n"
+      for (k = 1; k <= n; ++k) r[k] = a["web", k] / a["native", k]
+      for (k = 1; k <= n; ++k) for (j = k + 1; j <= n; ++j) if (r[j] < r[k]) { t = r[k]; r[k] = r[j]; r[j] = t }
+      printf "%-22s min %.3f  median %.3f  max %.3f\n", "  web / native", r[1], r[int((n + 1) / 2)], r[n]
+    }
+    END { report("whole process", wall); report("bench total", total) }
+  ' "$out/times"
+}
+
 serve() {
   [ -f "$out/index.html" ] || { echo "web.sh: no site in $out (first: bash tools/web.sh build)"; exit 1; }
   command -v python3 >/dev/null 2>&1 || cannot "python3 not found (Debian package: python3)"
@@ -201,5 +264,6 @@ case $command in
   icons) icons ;;
   # For the browser tests: their own packages, with the same rules.
   npm-ci) install_packages "$(cd "${operands[0]}" && pwd)" "${operands[1]}" ;;
-  *) echo "usage: tools/web.sh build [--out DIR] [--work DIR] | serve [PORT] [--out DIR] | offline DIR | icons" >&2; exit 1 ;;
+  bench) bench ;;
+  *) echo "usage: tools/web.sh build [--out DIR] [--work DIR] | serve [PORT] [--out DIR] | offline DIR | icons | bench [--native BENCH] [--nodes N] [--rounds R]" >&2; exit 1 ;;
 esac

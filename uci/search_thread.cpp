@@ -384,7 +384,7 @@ void StartSearch(const GoRequest& request) {
   // The game's history makes repetitions and the fifty-move rule count.
   BeginDrawWatch(GameHistory.Keys, GameHistory.Count, GameHistory.Clock);
   Limits.ScoreDraws = true;
-  Limits.AfterEvaluation = AdjustEvaluation;
+  Limits.AfterEvaluation = EvaluationMayBeAdjusted() ? AdjustEvaluation : nullptr;
   Control.MovesAtStart = Pos.MovesMadeUncapped;
   if (request.Ponder) {
     // Until ponderhit only the strength limit holds.
