@@ -137,7 +137,7 @@ bool TreeWalkOf() {
     for (;;) {
       if (Pos.Ply == 0) return true;
       UnmakeMove(Stack.MoveRecords[SearchData.PlyMove[Pos.Ply]]);
-      if (Minmax(Pos.Ply)) continue;
+      if (node_steps::BackUp<CollectPv>(Pos.Ply)) continue;
       if (EnterNextLegalChild()) break;
     }
   }
@@ -190,20 +190,6 @@ int CutSearchResult(bool completed, int lastScore, int staticValue) {
 }
 
 }  // namespace
-
-// Out of line, as is EnterPvNode: the walk without a front-end keeps its
-// registers for itself.
-void ExtendPv(int p) {
-  const int entry = SearchData.PlyMove[p + 1];
-  if (entry < 2) {
-    Pv.Length[p] = 0;
-    return;
-  }
-  Pv.Line[p][0] = Stack.MoveRecords[entry];
-  const int childLength = Pv.Length[p + 1];
-  for (int k = 0; k < childLength; ++k) Pv.Line[p][k + 1] = Pv.Line[p + 1][k];
-  Pv.Length[p] = childLength + 1;
-}
 
 void CloseRootResults() {
   if (!Pv.RootOpen) return;

@@ -68,7 +68,17 @@ extern SearchPv Pv;
 // followed by the child's own line; the static value standing in for a
 // first child at a quiescence node (entry 1) ends the line at the node.
 // Called before RecordBest, which may move the root's entries.
-void ExtendPv(int p);
+inline void ExtendPv(int p) {
+  const int entry = SearchData.PlyMove[p + 1];
+  if (entry < 2) {
+    Pv.Length[p] = 0;
+    return;
+  }
+  Pv.Line[p][0] = Stack.MoveRecords[entry];
+  const int childLength = Pv.Length[p + 1];
+  for (int k = 0; k < childLength; ++k) Pv.Line[p][k + 1] = Pv.Line[p + 1][k];
+  Pv.Length[p] = childLength + 1;
+}
 // The walk enters the node at Pos.Ply: its line starts empty.
 void EnterPvNode();
 // After a walk (IterationDone, say): the value of the root's last child
@@ -170,16 +180,27 @@ inline void RecordBest(int p) {
   node_steps::MoveRootBestToFront();
 }
 
-inline bool Minmax(int p) {
-  if (Switches.TR) return node_steps::TracedMinmax(p);
+namespace node_steps {
+
+// Minmax, the principal variation extended or not (ExtendLine, as set by
+// Limits.CollectPv). The static value a quiescence node starts from, before
+// its first child, never extends it: the node's line is still empty, as the
+// walk left it on entering the node, and ExtendPv would only empty it again.
+template <bool ExtendLine>
+inline bool BackUp(int p) {
+  if (Switches.TR) return TracedMinmax(p);
   int* nodeValue = SearchData.NodeValue;
   const int v = -nodeValue[p + 3];
   if (v <= nodeValue[p + 2]) return false;
   nodeValue[p + 2] = v;
-  if (Limits.CollectPv) ExtendPv(p);
+  if (ExtendLine) ExtendPv(p);
   RecordBest(p);
   return nodeValue[p + 3] <= nodeValue[p + 1];
 }
+
+}  // namespace node_steps
+
+inline bool Minmax(int p) { return Limits.CollectPv ? node_steps::BackUp<true>(p) : node_steps::BackUp<false>(p); }
 
 // Each stage either selects a move (true), finishes the node (false), or
 // sets the next stage and goes on with it within the same call. Always
@@ -214,7 +235,7 @@ inline bool Minmax(int p) {
         EvaluateNode();
         SearchData.PlyMove[ply + 1] = 1;
         SearchData.NodeValue[ply + 3] = -Stack.MoveValues[SearchData.PlyMove[ply]];
-        if (Minmax(ply)) return NodeFinished();
+        if (BackUp<false>(ply)) return NodeFinished();
         if (ply == MaxPly) return NodeFinished();
         state = StateQuiescenceCaptures;
         GenerateCaptures();
