@@ -10,6 +10,18 @@
 namespace velmar {
 namespace {
 
+// Between the walks of a board change (the sliders blocked and extended, the
+// moving piece's own attacks): the words written before a walk (the square
+// sets) are read again after it, and the swap of the two squares is worked
+// out again. Kept in registers across the walks, as GCC keeps them, they
+// outnumber the free registers and are saved to the stack and restored at
+// every call: more instructions than reading them again.
+[[gnu::always_inline]] inline void ReadAfresh() {
+#if defined(__GNUC__) || defined(__clang__)
+  asm volatile("" ::: "memory");
+#endif
+}
+
 // A piece moves to an empty square: the plain move, and its take-back too,
 // which is the same move the other way. This is the primitives' call pattern
 // (PutPiece(to), BlockRays(to), RemovePiece(from), ExtendRays(from),
@@ -29,8 +41,10 @@ namespace {
   Plies.PlyOccupied[Pos.Ply].bits ^= swap;
   const Word sliders = SliderSquares();
   BlockRaysOf(to, Pos.AttacksTo[to].bits & sliders);
+  ReadAfresh();
   ExtendRaysOf(from, Pos.AttacksTo[from].bits & sliders);
-  MoveAttacks(from, to, p, swap);
+  ReadAfresh();
+  MoveAttacks(from, to, p, Bit(from) | Bit(to));
 }
 
 [[gnu::always_inline]] inline void CaptureMaterialStep(Piece q) {
@@ -58,7 +72,8 @@ namespace {
   Pos.PieceSquares[Empty].Add(from);
   Plies.PlyOccupied[Pos.Ply].Remove(from);
   ExtendRays(from);
-  MoveAttacks(from, to, p, swap);
+  ReadAfresh();
+  MoveAttacks(from, to, p, Bit(from) | Bit(to));
 }
 
 // The capturer goes back as in the plain take-back, its attacks from From
@@ -70,7 +85,8 @@ namespace {
   Pos.PieceSquares[Empty].Remove(from);
   Plies.PlyOccupied[Pos.Ply].Add(from);
   BlockRays(from);
-  MoveAttacks(to, from, p, swap);
+  ReadAfresh();
+  MoveAttacks(to, from, p, Bit(from) | Bit(to));
   Pos.Board[to] = captured;
   Pos.PieceSquares[captured].Add(to);
   Pos.ColourSquares[PieceColour[captured]].Add(to);
