@@ -15,9 +15,6 @@
 #include "record/rules.h"
 
 namespace velmar {
-namespace {
-
-// SAN as compared: without check signs, annotations and "=".
 std::string PlainSan(std::string_view san) {
   std::string out;
   for (const char c : san) {
@@ -27,6 +24,8 @@ std::string PlainSan(std::string_view san) {
   std::replace(out.begin(), out.end(), '0', 'O');  // 0-0 for O-O; no square has a 0
   return out;
 }
+
+namespace {
 
 // A move written loosely: long algebraic (e2e4, Ng1-f3) or SAN with more
 // of the origin than it needs; false when it names no square.

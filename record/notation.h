@@ -20,6 +20,10 @@ std::string SanOf(const GameRecord& before, MoveRecord move, const GameRecord& a
 // written only where the pieces on the board allow them.
 std::string FenOf(const GameRecord& position);
 
+// SAN as compared: without check signs, annotations, "=" and "e.p.", with
+// 0-0 for O-O.
+std::string PlainSan(std::string_view san);
+
 // A move as written, with what it leaves open as -1.
 struct WrittenMove {
   int Type = -1;  // the mover's PieceType; -1 where the origin is written in full instead

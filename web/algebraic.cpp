@@ -59,10 +59,8 @@ std::string Refused(std::string_view line, const std::string& reason) {
 
 std::string AlgebraicInputJson(std::string_view line) {
   const KeptGame kept;
-  const std::size_t first = line.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return "{\"kind\":\"none\"}";
-  line.remove_prefix(first);
-  line = line.substr(0, line.find_last_not_of(" \t") + 1);
+  line = Trimmed(line);
+  if (line.empty()) return "{\"kind\":\"none\"}";
   WrittenMove w;
   if (line.size() > 12 || line.find_first_of(" \t;") != std::string_view::npos || !ReadAlgebraic(line, w)) {
     return "{\"kind\":\"none\"}";
