@@ -28,6 +28,8 @@
 // into #panels, that follows pageEvents and asks game.analyst.
 import { encoder } from './bytes.js';
 import { terminal } from './terminal.js';
+import { board } from './board.js';
+import { pageEvents } from './events.js';
 import { busy, game } from './game.js';
 import * as hints from './hint.js';
 import { resumeOrStart } from './stored-game.js';
@@ -41,6 +43,9 @@ import './evaluation-view.js';
 import './weights-panel.js';
 import './search-view.js';
 import './review-view.js';
+
+let takenBack = 0;
+pageEvents.addEventListener('takenBack', () => { takenBack += 1; });
 
 // For the tests, and for anyone curious at the browser's console.
 window.velmarPage = {
@@ -81,6 +86,9 @@ window.velmarPage = {
     return !!(game.moves && game.shown && game.moves === game.movesFor && game.movesState === game.shown.state);
   },
   get checkpoints() { return game.checkpoints.length; },
+  // Take backs done, and whether the board offers the side to move its moves.
+  get takenBack() { return takenBack; },
+  get boardTakesMoves() { return board.state.movable.color !== undefined; },
 };
 
 // Start-up: the game kept from before, or the program's greeting.

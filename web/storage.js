@@ -2,7 +2,12 @@
 // closed tab or a browser restart bring it back: the lines typed into the
 // program (the program is deterministic, so they are the game), the
 // strength, the side the player plays, and a check of the terminal's text
-// that tells whether the same program brought the same game back.
+// that tells whether the same program brought the same game back. The
+// check is of the text at the last wait for input with every line read
+// (`checked`: the lines read there), so that a game kept while the program
+// works on a line (a search) is checked there, and its later lines typed
+// again. What a loaded game had that the record cannot carry (`facts`) and
+// a finished loaded game's result (`finished`) are kept too.
 const KEY = 'velmar.game';
 const VERSION = 1;
 
@@ -31,7 +36,10 @@ export function loadGame() {
     const valid = game && game.version === VERSION && Array.isArray(game.lines) &&
       game.lines.every((l) => typeof l === 'string') && typeof game.level === 'string' &&
       (game.side === 'white' || game.side === 'black') && typeof game.check === 'string' &&
-      (!game.loaded || (Number.isInteger(game.loaded.from) && Number.isInteger(game.loaded.to)));
+      (!game.loaded || (Number.isInteger(game.loaded.from) && Number.isInteger(game.loaded.to))) &&
+      (game.checked === undefined || (Number.isInteger(game.checked) && game.checked >= 0 && game.checked <= game.lines.length)) &&
+      (game.finished === undefined || typeof game.finished === 'string') &&
+      (!game.facts || typeof game.facts === 'object');
     return valid ? game : { error: 'it was stored in a form this page does not read' };
   } catch (error) {
     return { error: 'it is damaged' };
@@ -39,9 +47,9 @@ export function loadGame() {
 }
 
 // Keeps the game; the reason as text when it cannot be kept, else ''.
-export function saveGame({ lines, loaded, level, side, check }) {
+export function saveGame({ lines, checked, loaded, level, side, check, finished, facts }) {
   try {
-    localStorage.setItem(KEY, JSON.stringify({ version: VERSION, lines, loaded, level, side, check }));
+    localStorage.setItem(KEY, JSON.stringify({ version: VERSION, lines, checked, loaded, level, side, check, finished, facts }));
     return '';
   } catch (error) {
     return error && error.name === 'QuotaExceededError' ? 'the browser\'s storage is full' : 'the browser keeps no storage for this page';

@@ -1,5 +1,8 @@
-// The game kept in the browser across reloads: saved at each wait for input
-// and when the page is hidden, and at start-up typed in again line by line.
+// The game kept in the browser across reloads: saved at each wait for input,
+// at each line sent and when the page is hidden, and at start-up typed in
+// again line by line. A reload while the program works on a line (a search)
+// brings the game back to the wait before it, checked there, and types the
+// line again.
 import { terminal } from './terminal.js';
 import { clearGame, loadGame, saveGame, textCheck } from './storage.js';
 import { DEFAULT_LEVEL, busy, game, newGame, startProgram, status } from './game.js';
@@ -8,14 +11,21 @@ let keepFailed = false;
 
 // The game as it stands, into the browser's storage.
 export function keep() {
-  const { program } = game;
+  const { program, checkpoints } = game;
   if (!program || busy()) return;
+  // The last wait with every line read, and the text the program had printed there.
+  const last = checkpoints[checkpoints.length - 1];
+  const checked = last ? last.lines : 0;
+  const text = last ? terminal.outputText.slice(0, last.output) : '';
   const failure = saveGame({
     lines: program.lines.map((line) => line.slice(0, -1)),
+    checked,
     loaded: game.loaded,
     level: game.level,
     side: game.side,
-    check: textCheck(terminal.outputText),
+    check: textCheck(text),
+    finished: game.finished,
+    facts: game.facts,
   });
   if (failure && !keepFailed) {
     keepFailed = true;
@@ -43,14 +53,22 @@ export function resumeOrStart() {
   }
   game.level = stored.level;
   game.side = stored.side;
+  const checked = stored.checked === undefined ? stored.lines.length : stored.checked;
   startProgram([], {
     lines: stored.lines,
     verbatim: true,
     loaded: stored.loaded || null,
-    done: () => {
-      if (textCheck(terminal.outputText) === stored.check) return true;
-      drop('the program is not the one that played it');
-      return false;
+    facts: stored.facts || null,
+    finished: stored.finished || '',
+    check: {
+      lines: checked,
+      ok: () => {
+        if (textCheck(terminal.outputText) === stored.check) return true;
+        drop('the program is not the one that played it');
+        return false;
+      },
     },
+    // The lines after the check, typed again, have their answers now.
+    done: () => true,
   });
 }

@@ -545,7 +545,7 @@ test('the banner names threefold repetition and bare kings, and offers a new gam
   await page.close();
 });
 
-test('after GO 5 one take back removes the last move pair, and the terminal is as the program prints it', async () => {
+test('after GO n take back goes to the latest position with the player\'s side to move, as the program prints GO with fewer moves', async () => {
   const page = await openPage();
   await typeLines(page, ['GO 5']);
   const before = await terminalText(page);
@@ -561,17 +561,19 @@ test('after GO 5 one take back removes the last move pair, and the terminal is a
   await takeBack(page);
   await page.waitForFunction(() => window.velmarPage.consumedLines >= 2 && window.velmarPage.state === 'waiting', null, LONG);
   await settle(page);
-  assert.equal(await terminalText(page), nativeOutput('GO 5\nGO 48\n'));
+  // From the wait before GO 50 (Black to move after five), White (the
+  // player's side) is next to move after 49 of its 50.
+  assert.equal(await terminalText(page), nativeOutput('GO 5\nGO 49\n'));
   await page.click('#new-game');
   await settle(page);
   await typeLines(page, ['GO 5']);
   await takeBack(page);
   await page.waitForFunction(() => window.velmarPage.consumedLines >= 1 && window.velmarPage.state === 'waiting', null, LONG);
   await settle(page);
-  assert.equal(await terminalText(page), nativeOutput('GO 3\n'));
+  assert.equal(await terminalText(page), nativeOutput('GO 4\n'));
   const chess = new Chess();
   chess.loadPgn(await page.textContent('#pgn'));
-  assert.equal(chess.history().length, 3);
+  assert.equal(chess.history().length, 4);
   await page.close();
 });
 

@@ -6,10 +6,12 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
 const { chromium } = require('playwright-core');
 
-const [url, native, , chromiumPath] = process.argv.slice(2);
-const { LONG, settle, greet } = require('./page_driver.js');
+const [url, native, , chromiumPath, workDir] = process.argv.slice(2);
+const { LONG, settle, greet, typeLine, typeLines } = require('./page_driver.js');
 
 let browser;
 before(async () => {
@@ -39,4 +41,59 @@ test('a reset of the terminal wipes what was written before it and is not drawn 
   await page.waitForFunction(() => window.velmarPage.drawn !== false, null, LONG);
   assert.equal(await terminalText(page), 'fresh');
   await page.close();
+});
+
+// A strength at which the program searches for seconds, here and natively.
+const SLOW = 'LE FNODEL 3000000';
+const searching = (page) => page.waitForFunction(() => window.velmarPage.outputText().endsWith(' Thinking.....\n'), null, LONG);
+// The page back after a reload: every line typed is read, the answers given.
+async function backAfterReload(page, lines) {
+  await page.waitForFunction((n) => window.velmarPage && window.velmarPage.consumedLines >= n, lines, LONG);
+  await settle(page);
+}
+
+test('a reload at two moments of a long search keeps the game: the move typed and the answer come back', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 1000 } });
+  const page = await context.newPage();
+  await greet(page, url);
+  await typeLines(page, [SLOW]);
+  // The moment the line is sent, before the program has read it.
+  await typeLine(page, 'P-K4');
+  await page.reload();
+  await backAfterReload(page, 2);
+  assert.equal(await terminalText(page), nativeOutput(`${SLOW}\nP-K4\n`));
+  assert.doesNotMatch(await page.textContent('#status'), /could not be brought back/);
+  // The middle of the search: it has printed " Thinking.....".
+  await typeLine(page, 'N-KB3');
+  await searching(page);
+  await page.reload();
+  await backAfterReload(page, 3);
+  assert.equal(await terminalText(page), nativeOutput(`${SLOW}\nP-K4\nN-KB3\n`));
+  assert.doesNotMatch(await page.textContent('#status'), /could not be brought back/);
+  // And the game goes on from there.
+  await typeLines(page, ['SW RE OFF', 'P-Q4']);
+  assert.equal(await terminalText(page), nativeOutput(`${SLOW}\nP-K4\nN-KB3\nSW RE OFF\nP-Q4\n`));
+  await context.close();
+});
+
+test('closing the browser while Velmar searches keeps the move just typed', async () => {
+  const profile = fs.mkdtempSync(path.join(workDir, 'profile-'));
+  const launch = () => chromium.launchPersistentContext(profile, { executablePath: chromiumPath, args: ['--no-sandbox'] });
+  let context = await launch();
+  try {
+    let page = context.pages()[0] || await context.newPage();
+    await greet(page, url);
+    await typeLines(page, [SLOW]);
+    await typeLine(page, 'P-QB4');
+    await searching(page);
+    await context.close();
+    context = await launch();
+    page = context.pages()[0] || await context.newPage();
+    await page.goto(url);
+    await backAfterReload(page, 2);
+    assert.equal(await terminalText(page), nativeOutput(`${SLOW}\nP-QB4\n`));
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
 });
