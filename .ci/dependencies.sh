@@ -33,6 +33,8 @@ list_missing_dependencies() {
   want chromium test -x /usr/bin/chromium
   # The defender in velmar-uci's bishop-and-knight mates.
   want stockfish test -x /usr/games/stockfish
+  # dpkg's own reading of the Debian packaging (debian.packaging).
+  want dpkg-dev command -v dpkg-parsechangelog
   # A chess database's own reader of velmar-review's output (pgnscid).
   want scid test -x /usr/games/pgnscid
 }

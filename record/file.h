@@ -1,5 +1,6 @@
-// The record's file: opened and locked for one writer, and changed only by
-// replacing its end, in steps that leave no game cut short when a write fails.
+// The record's file: opened and locked for one writer, and changed only from
+// the current game's first byte on, in steps each of which leaves a file that
+// reads at whatever byte it stops.
 #pragma once
 
 #include <cstddef>
@@ -18,9 +19,6 @@ int OpenRecordFile(const std::string& path, std::string& error);
 // Closes the file and so releases it; -1 is no file.
 void CloseRecordFile(int fd);
 
-// Blank lines fill the room that text does not: every reader of games skips them.
-constexpr char RecordBlank = '\n';
-
 // Where a new game goes: at the end, after the blank line (Separator) that
 // parts it from what is there.
 struct GamePlace {
@@ -30,43 +28,42 @@ struct GamePlace {
 // Ends the program as RecordWriteFailed does when the file cannot be read.
 GamePlace PlaceGameAtEnd(int fd, const std::string& path);
 
-// ---- How the record changes its file. Every update replaces the end of the
-// file, from the first byte that changes, by new text. A failed write leaves
-// the file as it was before the update, perhaps followed by blank lines,
-// unless putting back bytes already overwritten fails as well; see
-// ReplaceFileEnd.
+// ---- How the record changes its file. A game's text is replaced by its new
+// text through a few calls, each of which leaves, at whatever byte it may
+// stop (the program killed, the machine losing power), a file in which the
+// earlier games stand as they were and the game reads as before the update
+// or as after it, with its result: what is not yet to be read is written
+// inside a comment first and shown by one byte, a comment's opening brace
+// turned into the text's own first byte (see PlanRewrite in file.cpp).
 
 // The calls through which the record changes its file: write `size` bytes at
-// `at` (the count written, or -1 with errno set) and cut the file to `length`
-// (0, or -1 with errno set). Tests put in calls that fail; nullptr puts back
-// the system's.
+// `at` (the count written, or -1 with errno set), cut the file to `length`,
+// and have what was written reach the disk before anything later (fdatasync)
+// (both 0, or -1 with errno set). Tests put in calls that fail or that log;
+// nullptr puts back the system's.
 using RecordWriteCall = long (*)(int fd, const char* data, std::size_t size, std::int64_t at);
 using RecordCutCall = int (*)(int fd, std::int64_t length);
-void SetRecordFileCalls(RecordWriteCall write, RecordCutCall cut);
+using RecordSyncCall = int (*)(int fd);
+void SetRecordFileCalls(RecordWriteCall write, RecordCutCall cut, RecordSyncCall sync = nullptr);
 
-// What a failed update left in the file.
-enum class RecordLeft {
-  Whole,        // as before the update, perhaps followed by blank lines
-  EarlierOnly,  // cut back to `keep`: the earlier contents without the game
-  Damaged,      // as before up to byte At (`keep` or the old end), then not
-};
 struct RecordFailure {
-  int Error = 0;  // errno of the first call that failed
-  RecordLeft Left = RecordLeft::Whole;
-  std::int64_t At = 0;  // with Damaged: the length that holds only whole games
+  int Error = 0;  // errno of the call that failed
 };
 
-// Replaces `old`, which stands from byte `from` to the end of the file, by
-// `text`; the first `keep` bytes (keep <= from) hold whole earlier contents.
-// Then `standing` bytes stand from `from`: `text`, and blank lines where a
-// shorter text leaves a file that cannot be cut (a device). False, with what
-// it left, when a call fails.
-bool ReplaceFileEnd(int fd, std::int64_t keep, std::int64_t from, std::string_view old, std::string_view text,
-                    std::size_t& standing, RecordFailure& failure);
+// Replaces the game's text `old`, which stands from byte `offset` (perhaps
+// followed by blank room, `standing` bytes in all), by `text`; both are the
+// record's own game texts, each ending in its result marker and a line end
+// (`old` is empty for a game's first write). Then `standing` bytes stand
+// from `offset`: `text`, and blank room where the file could not be cut
+// back (a device). False when a call fails: the file then holds the earlier
+// games and the game as before, when the room could not be had (a full
+// disk, a size limit: the file is cut back as it was), or, after an error of
+// the device, as before or as after (perhaps with a comment left in it).
+bool RewriteGame(int fd, std::int64_t offset, std::string_view old, std::string_view text, std::size_t& standing,
+                 RecordFailure& failure);
 
 // Reports on standard error, after flushing what was printed, that the file
-// at `path` could not be written and what the failure left of it; then ends
-// the program with status 1.
+// at `path` could not be written and why; then ends the program with status 1.
 [[noreturn]] void RecordWriteFailed(const std::string& path, const RecordFailure& failure);
 
 }  // namespace velmar

@@ -2,7 +2,6 @@
 // its result) and where it stands in the file, kept up to date by the hooks.
 #include "record/record.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -54,6 +53,7 @@ struct RecordState {
   std::int64_t Offset = -1;
   std::string Separator;
   std::string Written;
+  std::size_t Standing = 0;  // bytes from Offset on: Written, then perhaps blank room
   // The game's moves from here on stay out of the file, since PGN readers
   // would refuse them: the game began where no game reaches, or one of its
   // moves is not backed by the board. The file keeps what it had of the game.
@@ -83,6 +83,7 @@ void StartGame(const GameRecord& position) {
   r.Offset = -1;
   r.Separator.clear();
   r.Written.clear();
+  r.Standing = 0;
   r.Unreadable = false;
 }
 
@@ -126,14 +127,17 @@ std::string Header() {
   tag("Site", "?");
   tag("Date", r.Date);
   tag("Round", "-");
-  tag("White", NameOf(White));
-  tag("Black", NameOf(Black));
-  tag("Result", r.Result);
+  // The tags that may change while the game is played come last: the file
+  // rewrites a game from its first tag that changes on, and the game's
+  // moves must read from its FEN all the while.
   const std::string fen = FenOf(r.Start);
   if (fen != "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1") {
     tag("SetUp", "1");
     tag("FEN", fen);
   }
+  tag("White", NameOf(White));
+  tag("Black", NameOf(Black));
+  tag("Result", r.Result);
   h += '\n';
   return h;
 }
@@ -172,17 +176,9 @@ void WriteGame() {
     r.Separator = place.Separator;
   }
   const std::string text = r.Separator + Header() + r.Body + Tail();
-  const std::size_t same = static_cast<std::size_t>(
-      std::mismatch(text.begin(), text.end(), r.Written.begin(), r.Written.end()).first - text.begin());
-  std::size_t standing = 0;
   RecordFailure failure;
-  if (!ReplaceFileEnd(r.File, r.Offset, r.Offset + static_cast<std::int64_t>(same),
-                      std::string_view(r.Written).substr(same), std::string_view(text).substr(same), standing,
-                      failure)) {
-    RecordWriteFailed(r.Path, failure);
-  }
+  if (!RewriteGame(r.File, r.Offset, r.Written, text, r.Standing, failure)) RecordWriteFailed(r.Path, failure);
   r.Written = text;
-  r.Written.resize(same + standing, RecordBlank);
 }
 
 }  // namespace

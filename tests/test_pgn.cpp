@@ -284,9 +284,12 @@ class RecordFileTest : public ::testing::Test {
     return text;
   }
 
-  static std::string Tags(const char* white, const char* black, const char* result) {
+  // The tags in their order; a game from a set-up position has its FEN
+  // before the tags that may change while it is played.
+  static std::string Tags(const char* white, const char* black, const char* result, const std::string& fen = "") {
     return std::string("[Event \"Casual game\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"-\"]\n") +
-           "[White \"" + white + "\"]\n[Black \"" + black + "\"]\n[Result \"" + result + "\"]\n";
+           (fen.empty() ? "" : "[SetUp \"1\"]\n[FEN \"" + fen + "\"]\n") + "[White \"" + white + "\"]\n[Black \"" +
+           black + "\"]\n[Result \"" + result + "\"]\n";
   }
 
   std::filesystem::path path;
@@ -336,8 +339,8 @@ TEST_F(RecordFileTest, StalemateLongLinesAndEditsThatChangeNothing) {
   ASSERT_TRUE(ReadFen("k7/8/8/8/8/8/2Q5/7K w - - 0 1", fenError));
   RecordCommandDone();
   Play("c2c7", MovedBy::Player);
-  EXPECT_NE(Contents().find("[Result \"1/2-1/2\"]\n[SetUp \"1\"]\n[FEN \"k7/8/8/8/8/8/2Q5/7K w - - 0 1\"]\n\n"
-                            "1. Qc7 1/2-1/2\n"),
+  EXPECT_NE(Contents().find("[SetUp \"1\"]\n[FEN \"k7/8/8/8/8/8/2Q5/7K w - - 0 1\"]\n[White \"Player\"]\n"
+                            "[Black \"Velmar 0.5\"]\n[Result \"1/2-1/2\"]\n\n1. Qc7 1/2-1/2\n"),
             std::string::npos)
       << Contents();
 }
@@ -449,8 +452,7 @@ TEST_F(RecordFileTest, AGameStopsBeforeAMoveThatReadersWouldRefuse) {
   RecordCommandDone();
   Play("a1b1", MovedBy::Player);
   Play("e8d8", MovedBy::Player);
-  const std::string written = Tags("Player", "Player", "*") +
-                              "[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/8/R3K3 w Q - 0 1\"]\n\n1. Rb1 Kd8 *\n";
+  const std::string written = Tags("Player", "Player", "*", "4k3/8/8/8/8/8/8/R3K3 w Q - 0 1") + "\n1. Rb1 Kd8 *\n";
   EXPECT_EQ(Contents(), written);
   ::testing::internal::CaptureStderr();
   Play("e1g1", MovedBy::Player);

@@ -10,7 +10,8 @@
 // Every run must end with status 1 and one line on standard error, after a
 // beginning of the usual output, and leave a file that chess.js loads (in
 // strict mode) holding exactly the earlier games, the finished games and the
-// current game up to its last move that fitted.
+// current game up to its last move whose update fitted, with the room it
+// needs past the text.
 'use strict';
 const { Chess } = require('chess.js');
 const { spawnSync } = require('child_process');
@@ -36,32 +37,39 @@ function tags(result) {
     `[White "Player"]\n[Black "Player"]\n[Result "${result}"]\n\n`
   );
 }
-// The file after each move, with what chess.js must find in it.
+// The file after each move, with what chess.js must find in it, and the
+// room its update needs past the text (its first write reaches that far):
+// a game's first move is written inside a comment that ends on a line of
+// its own (";}\n", 3 bytes); a move after the last carries the result on
+// past it, with a line ";} *\n" (5 bytes); the mate changes a tag, and the
+// game's moves stand on one line meanwhile, after ";} " and before a line
+// end (3 + 23 + 1 bytes).
 const mate = tags('0-1') + '1. f3 e5 2. g4 Qh4# 0-1\n';
 const mated = { moves: ['f3', 'e5', 'g4', 'Qh4#'], result: '0-1' };
 const States = [
-  { text: '', games: [] },
-  { text: tags('*') + '1. f3 *\n', games: [{ moves: ['f3'], result: '*' }] },
-  { text: tags('*') + '1. f3 e5 *\n', games: [{ moves: ['f3', 'e5'], result: '*' }] },
-  { text: tags('*') + '1. f3 e5 2. g4 *\n', games: [{ moves: ['f3', 'e5', 'g4'], result: '*' }] },
-  { text: mate, games: [mated] },
-  { text: mate + '\n' + tags('*') + '1. e4 *\n', games: [mated, { moves: ['e4'], result: '*' }] },
-  { text: mate + '\n' + tags('*') + '1. e4 e5 *\n', games: [mated, { moves: ['e4', 'e5'], result: '*' }] },
+  { text: '', games: [], room: 0 },
+  { text: tags('*') + '1. f3 *\n', games: [{ moves: ['f3'], result: '*' }], room: 3 },
+  { text: tags('*') + '1. f3 e5 *\n', games: [{ moves: ['f3', 'e5'], result: '*' }], room: 5 },
+  { text: tags('*') + '1. f3 e5 2. g4 *\n', games: [{ moves: ['f3', 'e5', 'g4'], result: '*' }], room: 5 },
+  { text: mate, games: [mated], room: 3 + '1. f3 e5 2. g4 Qh4# 0-1'.length + 1 },
+  { text: mate + '\n' + tags('*') + '1. e4 *\n', games: [mated, { moves: ['e4'], result: '*' }], room: 3 },
+  { text: mate + '\n' + tags('*') + '1. e4 e5 *\n', games: [mated, { moves: ['e4', 'e5'], result: '*' }], room: 5 },
   {
     text: mate + '\n' + tags('*') + '1. e4 e5 2. Nf3 *\n',
     games: [mated, { moves: ['e4', 'e5', 'Nf3'], result: '*' }],
+    room: 5,
   },
 ];
 
 // What the file must hold when writes past byte `limit` fail, after `earlier`
-// (a file that ends in a line end): the last state before the first one that
-// does not fit. `fits` when none fails.
+// (a file that ends in a line end): the last state before the first one
+// whose update does not fit, with its room. `fits` when none fails.
 function expectedState(earlier, limit) {
   const separator = earlier.text === '' ? '' : '\n';
   let last = { text: earlier.text, games: earlier.games };
   for (const state of States.slice(1)) {
     const text = earlier.text + separator + state.text;
-    if (text.length > limit) return { ...last, fits: false };
+    if (text.length + state.room > limit) return { ...last, fits: false };
     last = { text, games: earlier.games.concat(state.games) };
   }
   return { ...last, fits: true };
@@ -112,7 +120,7 @@ function check(name, run, file, earlier, limit, reason) {
   });
 }
 
-const finalSize = States[States.length - 1].text.length;
+const finalSize = States[States.length - 1].text.length + States[States.length - 1].room;
 
 function sizeLimit() {
   const record = path.join(work, 'games.pgn');
