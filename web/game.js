@@ -89,10 +89,12 @@ export function startProgram(lines = [], fed = null, facts = null) {
   if (game.level !== DEFAULT_LEVEL && !(fed && fed.verbatim)) first.push(`LE FNODEL ${game.level}`);
   first.push(...lines);
   for (const line of first) game.program.send(line);
-  if (fed) game.feeding = { lines: fed.lines, next: 0, done: fed.done, check: fed.check || null };
+  if (fed) game.feeding = { lines: fed.lines, next: 0, done: fed.done, check: fed.check || null, verbatim: !!fed.verbatim };
   // The loader's range counts from the first line it types.
   if (game.loaded && !fed.verbatim) game.loaded = { from: game.loaded.from + first.length, to: game.loaded.to + first.length };
   status('');
+  // Another game: the one kept before is gone (kept again at the first wait).
+  if (!(fed && fed.verbatim)) clearGame();
   emit('started', { program: game.program, fed: !!fed, resumed: !!(fed && fed.verbatim) });
   terminal.focus();
 }
@@ -133,6 +135,8 @@ export const liveHandlers = {
       }
       if (feeding.next < feeding.lines.length) {
         p.send(feeding.lines[feeding.next++]);
+        // A loaded game is kept as it is typed in, its lines still to come with it.
+        keep();
         follow(snapshot);
         return;
       }

@@ -5,20 +5,26 @@
 // line again.
 import { terminal } from './terminal.js';
 import { clearGame, loadGame, saveGame, textCheck } from './storage.js';
-import { DEFAULT_LEVEL, busy, game, newGame, startProgram, status } from './game.js';
+import { DEFAULT_LEVEL, game, newGame, startProgram, status } from './game.js';
 
 let keepFailed = false;
 
 // The game as it stands, into the browser's storage.
 export function keep() {
-  const { program, checkpoints } = game;
-  if (!program || busy()) return;
-  // The last wait with every line read, and the text the program had printed there.
+  const { program, checkpoints, feeding } = game;
+  // Not during a take back (the game before it stays kept), nor while a
+  // kept game is typed in again (it is the one kept); while a loaded game
+  // is typed in, its lines still to type are kept with it.
+  if (!program || game.hiddenReplay || (feeding && feeding.verbatim)) return;
+  const rest = feeding ? feeding.lines.slice(feeding.next) : [];
+  // The last wait with every line read, and the text the program had
+  // printed there; before the first, nothing to keep.
   const last = checkpoints[checkpoints.length - 1];
-  const checked = last ? last.lines : 0;
-  const text = last ? terminal.outputText.slice(0, last.output) : '';
+  if (!last) return;
+  const checked = last.lines;
+  const text = terminal.outputText.slice(0, last.output);
   const failure = saveGame({
-    lines: program.lines.map((line) => line.slice(0, -1)),
+    lines: [...program.lines.map((line) => line.slice(0, -1)), ...rest],
     checked,
     loaded: game.loaded,
     level: game.level,

@@ -428,10 +428,14 @@ test('nothing typed is lost: a key right after a board move, a half-typed line, 
 test('the game survives a reload; New game starts afresh; a stored game that cannot come back is dropped with a line', async () => {
   const context = await browser.newContext({ viewport: { width: 1280, height: 1000 } });
   const page = await context.newPage();
-  const reload = async () => {
-    await page.reload();
+  // The page come up: greeted, and waiting with every line read.
+  const arrived = async () => {
     await page.waitForFunction(() => window.velmarPage && window.velmarPage.outputText().includes('Enter move'), null, LONG);
     await settle(page);
+  };
+  const reload = async () => {
+    await page.reload();
+    await arrived();
   };
   await page.goto(url);
   await reload();
@@ -466,11 +470,13 @@ test('the game survives a reload; New game starts afresh; a stored game that can
     () => { const g = JSON.parse(localStorage.getItem('velmar.game')); g.check = 'x'; localStorage.setItem('velmar.game', JSON.stringify(g)); },
     () => localStorage.setItem('velmar.game', '{"version":1,"lines":['),
   ]) {
-    // From another page of the site, so that the page does not keep its game over it.
+    // From another page of the site, so that the page does not keep its
+    // game over it; the page that opens then drops it (a reload after it
+    // would find the new game kept instead).
     await page.goto(new URL('style.css', url).href);
     await page.evaluate(spoil);
     await page.goto(url);
-    await reload();
+    await arrived();
     assert.match(await page.textContent('#status'), /could not be brought back/);
     assert.equal(await terminalText(page), nativeOutput(''));
   }

@@ -45,7 +45,10 @@ test('a reset of the terminal wipes what was written before it and is not drawn 
 
 // A strength at which the program searches for seconds, here and natively.
 const SLOW = 'LE FNODEL 3000000';
-const searching = (page) => page.waitForFunction(() => window.velmarPage.outputText().endsWith(' Thinking.....\n'), null, LONG);
+// Waits until the program has begun its n-th search (it prints " Thinking....."
+// as it starts); at this strength it is still searching then.
+const searching = (page, n) => page.waitForFunction((k) =>
+  (window.velmarPage.outputText().match(/ Thinking\.\.\.\.\./g) || []).length >= k, n, LONG);
 // The page back after a reload: every line typed is read, the answers given.
 async function backAfterReload(page, lines) {
   await page.waitForFunction((n) => window.velmarPage && window.velmarPage.consumedLines >= n, lines, LONG);
@@ -65,7 +68,7 @@ test('a reload at two moments of a long search keeps the game: the move typed an
   assert.doesNotMatch(await page.textContent('#status'), /could not be brought back/);
   // The middle of the search: it has printed " Thinking.....".
   await typeLine(page, 'N-KB3');
-  await searching(page);
+  await searching(page, 2);
   await page.reload();
   await backAfterReload(page, 3);
   assert.equal(await terminalText(page), nativeOutput(`${SLOW}\nP-K4\nN-KB3\n`));
@@ -85,7 +88,7 @@ test('closing the browser while Velmar searches keeps the move just typed', asyn
     await greet(page, url);
     await typeLines(page, [SLOW]);
     await typeLine(page, 'P-QB4');
-    await searching(page);
+    await searching(page, 1);
     await context.close();
     context = await launch();
     page = context.pages()[0] || await context.newPage();
@@ -96,4 +99,23 @@ test('closing the browser while Velmar searches keeps the move just typed', asyn
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });
   }
+});
+
+test('a reload while a loaded game is typed in brings the loaded game back whole', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 1000 } });
+  const page = await context.newPage();
+  await greet(page, url);
+  await page.evaluate(() => { document.getElementById('load').open = true; });
+  await page.fill('#load-text', '1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 *');
+  await page.click('#load-button');
+  // Part of it typed in, SW RE OFF and a move at least (or all of it, on a
+  // fast machine: the game comes back whole either way).
+  await page.waitForFunction(() => window.velmarPage.consumedLines >= 2, null, LONG);
+  await page.reload();
+  // SW RE OFF, the six moves, SW RE ON.
+  await backAfterReload(page, 8);
+  assert.match(await page.textContent('#pgn'), /1\. e4 e5 2\. Nf3 Nc6 3\. Bb5 a6 \*/);
+  assert.match(await terminalText(page), /Your move - P-QR3\./);
+  assert.doesNotMatch(await page.textContent('#status'), /could not be brought back/);
+  await context.close();
 });
