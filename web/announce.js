@@ -124,3 +124,8 @@ pageEvents.addEventListener('started', ({ detail }) => {
   say(detail.fed ? 'The game is being typed into the program.' : 'New game.', true);
 });
 pageEvents.addEventListener('line', () => { region.textContent = ''; });
+// A result the page gave (a resignation, a draw, the flag) is said at once.
+pageEvents.addEventListener('result', ({ detail }) => {
+  lastBanner = detail.banner;
+  say(detail.banner);
+});

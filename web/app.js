@@ -17,7 +17,14 @@
 //   controls.js   the buttons and fields beside the board
 //   movelist.js   the move list, and viewing its positions
 //   announce.js   the moves in words for a screen reader
-//   notation.js   how Velmar writes a move typed in algebraic notation
+//   notation.js   moves typed in algebraic notation, typed as Velmar's own
+//   results.js    resigning, draws offered and claimed, the flag: the result
+//   clock.js, time-control.js  the clocks, and Velmar's budget from its time
+//   sound.js      short sounds for moves, checks and the end
+//   premove.js    a move made ahead while Velmar thinks
+//   redo.js       the moves taken back, played again
+//   link.js, share.js  the game in a link, and opening one
+//   play-state.js what is kept with the game beside its lines
 //   loader.js     continuing a game from a PGN or FEN
 //   panel.js      what the views in #panels share (their arrows, say)
 //   attack-maps.js, evaluation-view.js, weights-panel.js, search-view.js:
@@ -28,11 +35,19 @@
 // into #panels, that follows pageEvents and asks game.analyst.
 import { encoder } from './bytes.js';
 import { terminal } from './terminal.js';
-import { board } from './board.js';
 import { pageEvents } from './events.js';
 import { busy, game } from './game.js';
 import * as hints from './hint.js';
-import { resumeOrStart } from './stored-game.js';
+import { Program } from './instances.js';
+import { board, sideToMove } from './board.js';
+import { clockSource } from './clock.js';
+import { sound } from './sound.js';
+import { premoves } from './premove.js';
+import { redoLine } from './redo.js';
+import { timing } from './time-control.js';
+import { start } from './share.js';
+import './results.js';
+import './play-state.js';
 import './controls.js';
 import './movelist.js';
 import './announce.js';
@@ -86,10 +101,33 @@ window.velmarPage = {
     return !!(game.moves && game.shown && game.moves === game.movesFor && game.movesState === game.shown.state);
   },
   get checkpoints() { return game.checkpoints.length; },
+  // The clocks read the time from clockSource: manualClock() makes it
+  // stand still until advanceClock(ms).
+  manualClock() { clockSource.manual(); },
+  advanceClock(ms) { clockSource.advance(ms); },
+  clockLeft: (side) => (timing.clock ? timing.clock.remaining(side) : null),
+  get clockRunning() { return timing.clock ? timing.clock.running : null; },
+  get velmarSpent() { return timing.velmarSpent.slice(); },
+  // Velmar's messages held back once the page has seen that it is to move,
+  // as if it went on thinking, and let through.
+  holdWhileVelmarThinks() {
+    Program.holdAfter((data) => data.type === 'output' && data.snapshot && sideToMove(data.snapshot) !== game.side);
+  },
+  releaseProgram() { Program.release(); },
+  get lines() { return game.program ? game.program.lines.map((line) => line.slice(0, -1)) : []; },
+  get premove() { return premoves.current; },
+  // Whether the board takes a premove now (its pieces still, not moving).
+  get premovable() {
+    const s = board.state;
+    return s.movable.color === game.side && s.turnColor !== game.side && !s.animation.current;
+  },
+  get redoable() { return redoLine.length; },
+  get sounds() { return sound.played.slice(); },
+  get result() { return game.hooks.ended() ? game.result.result : null; },
   // Take backs done, and whether the board offers the side to move its moves.
   get takenBack() { return takenBack; },
   get boardTakesMoves() { return board.state.movable.color !== undefined; },
 };
 
 // Start-up: the game kept from before, or the program's greeting.
-resumeOrStart();
+start();

@@ -13,6 +13,8 @@ const ENDS = {
 export function bannerText() {
   const { shown, moves, record } = game;
   if (!shown) return '';
+  // A result the page gave: a resignation, a draw, the flag.
+  if (game.hooks.ended()) return game.result.banner;
   if (moves && moves.moves.length === 0) {
     return moves.check
       ? `Checkmate: ${sideToMove(shown) === 'white' ? 'Black' : 'White'} wins.`

@@ -10,7 +10,11 @@ let diverted = null;  // a view that takes the board's moves for a while
 export const board = Chessground(boardElement, {
   coordinates: true,
   movable: { free: false, color: undefined, showDests: true },
-  premovable: { enabled: false },
+  premovable: {
+    enabled: true,
+    showDests: true,
+    events: { set: (orig, dest) => premoveHandler.set(orig, dest), unset: () => premoveHandler.unset() },
+  },
   draggable: { showGhost: true },
   events: { move: (orig, dest) => (diverted || moveHandler)(orig, dest) },
 });
@@ -18,13 +22,18 @@ export const board = Chessground(boardElement, {
 export function onMove(handler) { moveHandler = handler; }
 // The board's moves go to `handler` instead (null: back to the game's).
 export function divertMoves(handler) { diverted = handler; }
+// handlers.set(orig, dest) and handlers.unset(): a premove made and dropped.
+let premoveHandler = { set() {}, unset() {} };
+export function onPremove(handlers) { premoveHandler = handlers; }
 
 // The side to move in a snapshot: 'white' or 'black'.
 export const sideToMove = (snapshot) => (snapshot.fen.split(' ')[1] === 'b' ? 'black' : 'white');
 
 // Shows the snapshot; the side to move may move when `movable` and the
 // legal moves are known (only those with a text the program reads back).
-export function drawPosition(snapshot, moves, movable) {
+// `premoveSide`: the side that may make its next move ahead, while the
+// other thinks.
+export function drawPosition(snapshot, moves, movable, premoveSide = undefined) {
   const side = sideToMove(snapshot);
   const last = snapshot.lastMove ? [snapshot.lastMove.slice(0, 2), snapshot.lastMove.slice(2, 4)] : undefined;
   const dests = new Map();
@@ -42,7 +51,7 @@ export function drawPosition(snapshot, moves, movable) {
     turnColor: side,
     lastMove: last,
     check: snapshot.check ? side : false,
-    movable: { color: movable && moves ? side : undefined, dests },
+    movable: { color: movable && moves ? side : premoveSide, dests },
   });
 }
 

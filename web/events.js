@@ -18,6 +18,9 @@
 //   'hint'      a hint's search ({ snapshot, answer }: answer as
 //               velmar-worker.js's `search`, for the position of snapshot)
 //   'viewing'   a position of the move list shown, or null: the game again
+//   'ended'     the program's run has ended ({ code }: its exit status)
+//   'result'    the page ended the game: a resignation, a draw, the flag
+//               (game.result: result, termination, comment, banner)
 // A view listens with pageEvents.addEventListener(name, (e) => e.detail).
 export const pageEvents = new EventTarget();
 

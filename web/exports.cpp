@@ -19,10 +19,12 @@
 
 #include "app/program.h"
 #include "game/game.h"
+#include "web/algebraic.h"
 #include "web/game_ends.h"
 #include "web/loader.h"
 #include "web/moves.h"
 #include "web/program_state.h"
+#include "web/result.h"
 #include "web/review_page.h"
 #include "web/views.h"
 
@@ -89,6 +91,15 @@ EMSCRIPTEN_KEEPALIVE const char* velmar_web_game(const char* pgn) { return Answe
 EMSCRIPTEN_KEEPALIVE const char* velmar_web_algebraic(const char* line) {
   return Answer(velmar::AlgebraicJson(line));
 }
+
+// A line typed at the terminal, read as algebraic where the program refuses
+// it, on the game position set by velmar_web_set_state.
+EMSCRIPTEN_KEEPALIVE const char* velmar_web_algebraic_input(const char* line) {
+  return Answer(velmar::AlgebraicInputJson(line));
+}
+
+// How the game of the record stands for a draw claim and the flag's fall.
+EMSCRIPTEN_KEEPALIVE const char* velmar_web_claim(const char* pgn) { return Answer(velmar::ClaimJson(pgn)); }
 
 // The game review (review_page.h): begun on a PGN text with the variables
 // and the budget, then one position searched per call, then the result; a

@@ -51,6 +51,21 @@ export const game = {
   // writes it) and its result (shown while the game stands finished). The
   // record shown, downloaded and read carries them.
   facts: null,
+  // A result the page gave (a resignation, a draw, the flag's fall), and
+  // the FNODEL values the clock typed for Velmar's moves (not strengths).
+  result: null,
+  budgets: new Set(),
+  // Where the modules of play (results.js, time-control.js, premove.js,
+  // notation.js, share.js) join in; each sets its own.
+  hooks: {
+    recordText: (pgn) => pgn,      // the record as shown, with the page's result
+    ended: () => false,            // whether the page's result stands: no board moves
+    lineFilter: null,              // async (line) => the line to type for it
+    openingLines: () => [],        // typed before Velmar opens a new game
+    premoveSide: () => undefined,  // the side that may premove now
+    pageState: () => null,         // what the page keeps with the game
+    restorePageState: () => {},
+  },
 };
 
 // Something the page does with the program that input waits for.
@@ -77,6 +92,7 @@ export function startProgram(lines = [], fed = null, facts = null) {
   game.record = null;
   game.finished = fed && fed.finished ? fed.finished : '';
   game.viewing = null;
+  game.result = null;
   game.loaded = fed && fed.loaded ? fed.loaded : null;
   game.facts = facts || (fed && fed.facts) || null;
   game.movers = { game: null, plies: 0, who: [] };
@@ -102,7 +118,7 @@ export function startProgram(lines = [], fed = null, facts = null) {
 // A new game as the player's side: as Black, the computer opens.
 export function newGame() {
   clearGame();
-  startProgram(game.side === 'black' ? ['GO'] : []);
+  startProgram(game.side === 'black' ? [...game.hooks.openingLines(), 'GO'] : []);
 }
 
 export const liveHandlers = {
@@ -159,6 +175,7 @@ export const liveHandlers = {
     status(`The program has ended (exit status ${code}). New game starts it again.`);
     updateControls();
     keep();
+    emit('ended', { code });
   },
   failed(p, message) { status(`The program could not be started: ${message}`); },
 };
@@ -189,20 +206,19 @@ function noteMovers(text, snapshot) {
 
 // The record as the page shows it: the program's, with what a loaded game
 // had that it cannot carry (its FEN's halfmove clock; its result while the
-// game stands finished).
-export function recordText(pgn) {
+// game stands finished), then with a result the page gave (results.js).
+export function shownRecord(pgn) {
   const { facts } = game;
-  if (!facts) return pgn;
   let text = pgn;
-  if (facts.fen) {
+  if (facts && facts.fen) {
     const [placement, side, castling, ep, , number] = facts.fen.split(' ');
     const tag = `[FEN "${placement} ${side} ${castling} ${ep} 0 ${number}"]`;
     text = text.replace(tag, `[FEN "${placement} ${side} ${castling} ${ep} ${facts.halfmove} ${number}"]`);
   }
-  if (facts.result && game.finished) {
+  if (facts && facts.result && game.finished) {
     text = text.replace('[Result "*"]', `[Result "${facts.result}"]`).replace(/ \*(\s*)$/, ` ${facts.result}$1`);
   }
-  return text;
+  return game.hooks.recordText(text);
 }
 
 // The board follows the program's game position.
@@ -212,14 +228,15 @@ export async function follow(snapshot) {
   const recordChanged = !game.shown || game.shown.pgn !== snapshot.pgn;
   game.shown = snapshot;
   const pgn = $('pgn');
-  pgn.textContent = recordText(snapshot.pgn);
+  pgn.textContent = shownRecord(snapshot.pgn);
   // The record box shows the latest move.
   if (recordChanged) pgn.scrollTop = pgn.scrollHeight;
-  // The strength a new game starts with is the program's, however it was set.
+  // The strength a new game starts with is the program's, however it was
+  // set; a budget the clock typed is not a strength.
   const fnodel = String(snapshot.variables[FNODEL]);
-  game.level = fnodel;
+  if (!game.budgets.has(fnodel)) game.level = fnodel;
   const select = $('level');
-  select.value = [...select.options].some((o) => o.value === fnodel) ? fnodel : '';
+  select.value = [...select.options].some((o) => o.value === game.level) ? game.level : '';
   if (recordChanged) readRecord(snapshot);
   if (!changed) {
     updateBoard();
@@ -252,7 +269,7 @@ export async function follow(snapshot) {
 async function readRecord(snapshot) {
   let record = null;
   try {
-    record = await game.analyst.ask('game', recordText(snapshot.pgn));
+    record = await game.analyst.ask('game', shownRecord(snapshot.pgn));
   } catch (error) {
     record = null;
   }
@@ -266,10 +283,10 @@ export function updateBoard() {
   const { shown, moves, program } = game;
   if (!shown) return;
   const ready = program && program.alive && program.waiting && moves && !busy() && !pausing() &&
-    !game.finished && !game.viewing;
+    !game.finished && !game.viewing && !game.hooks.ended();
   // A position viewed is read only, unless a view offers its moves (a try).
   if (game.viewing) drawPosition(game.viewing, game.viewing.moves || null, !!game.viewing.moves);
-  else drawPosition(shown, moves, !!ready);
+  else drawPosition(shown, moves, !!ready, ready ? undefined : game.hooks.premoveSide());
   const text = game.viewing ? '' : bannerText();
   $('banner-text').textContent = text;
   $('banner').hidden = text === '';
@@ -292,6 +309,19 @@ export function sendLine(line) {
   if (busy()) return;
   closePromotion();
   terminal.setEdit('');
+  const filter = game.hooks.lineFilter;
+  if (!filter) {
+    sendNow(line);
+    return;
+  }
+  // The line may be read first (algebraic input): keys typed meanwhile wait.
+  terminal.hold();
+  filter(line).catch(() => line).then((typed) => {
+    if (busy()) terminal.setEdit(line); else sendNow(typed);
+    terminal.release();
+  });
+}
+function sendNow(line) {
   emit('line', { line, snapshot: game.shown, output: terminal.outputText.length });
   send(line);
 }
@@ -313,6 +343,7 @@ export function send(line) {
 // The page's strength setting, typed as LE FNODEL.
 export function setLevel(value) {
   game.level = value || game.level;
+  game.budgets.delete(game.level);
   send(`LE FNODEL ${game.level}`);
 }
 
@@ -336,7 +367,7 @@ export function view(position) {
 export function markFinished(result) {
   game.finished = result;
   game.facts = { ...(game.facts || {}), result };
-  if (game.shown) $('pgn').textContent = recordText(game.shown.pgn);
+  if (game.shown) $('pgn').textContent = shownRecord(game.shown.pgn);
   updateBoard();
   keep();
 }

@@ -46,6 +46,10 @@ export class Analyst {
   }
 }
 
+// For the tests: the program's messages held back (Program.holdAfter).
+let held = null;
+let holdAfter = null;
+
 // One run of the console program.
 export class Program {
   constructor(handlers) {
@@ -58,28 +62,48 @@ export class Program {
     this.waiting = false;
     this.decoder = new ConsoleDecoder();
     this.worker.onmessage = ({ data }) => {
-      if (data.type === 'output') this.handlers.output(this, data.bytes, data.snapshot);
-      else if (data.type === 'stderr') this.handlers.output(this, data.bytes, null);
-      else if (data.type === 'waiting') {
-        this.waiting = data.consumed === this.sent;
-        this.consumed = data.consumed;
-        this.handlers.waiting(this, data.consumed, data.snapshot);
-      } else if (data.type === 'exit') {
-        this.alive = false;
-        this.waiting = false;
-        this.handlers.exit(this, data.status, data.snapshot);
-      } else if (data.type === 'restored') {
-        const done = this.restoring;
-        this.restoring = null;
-        if (data.snapshot) {
-          this.sent = this.consumed = this.restoreTo;
-          this.waiting = true;
-        }
-        done(data.snapshot);
-      } else if (data.type === 'ready') this.handlers.ready?.(this, data.args);
-      else if (data.type === 'failed') this.handlers.failed(this, data.message);
+      if (held) {
+        held.push(() => this.receive(data));
+        return;
+      }
+      this.receive(data);
+      if (holdAfter && holdAfter(data)) {
+        holdAfter = null;
+        held = [];
+      }
     };
     startWorker(this.worker, 'program');
+  }
+  receive(data) {
+    if (data.type === 'output') this.handlers.output(this, data.bytes, data.snapshot);
+    else if (data.type === 'stderr') this.handlers.output(this, data.bytes, null);
+    else if (data.type === 'waiting') {
+      this.waiting = data.consumed === this.sent;
+      this.consumed = data.consumed;
+      this.handlers.waiting(this, data.consumed, data.snapshot);
+    } else if (data.type === 'exit') {
+      this.alive = false;
+      this.waiting = false;
+      this.handlers.exit(this, data.status, data.snapshot);
+    } else if (data.type === 'restored') {
+      const done = this.restoring;
+      this.restoring = null;
+      if (data.snapshot) {
+        this.sent = this.consumed = this.restoreTo;
+        this.waiting = true;
+      }
+      done(data.snapshot);
+    } else if (data.type === 'ready') this.handlers.ready?.(this, data.args);
+    else if (data.type === 'failed') this.handlers.failed(this, data.message);
+  }
+  // For the tests: the program's messages after the first for which
+  // `test(data)` holds wait, as if it were still thinking, until release.
+  static holdAfter(test) { holdAfter = test; }
+  static release() {
+    const waiting = held || [];
+    held = null;
+    holdAfter = null;
+    for (const deliver of waiting) deliver();
   }
   send(line) {
     const bytes = encoder.encode(line + '\n');

@@ -4,7 +4,7 @@
 // move list and take back hold the whole game. A text of several games
 // offers a short list to choose from; a game that has ended is shown and
 // not played on; what the program's record cannot carry is named.
-import { game, markFinished, recordText, startProgram } from './game.js';
+import { game, markFinished, shownRecord, startProgram } from './game.js';
 import { showSide } from './controls.js';
 
 const $ = (id) => document.getElementById(id);
@@ -137,7 +137,7 @@ async function continueFrom(text) {
     done: () => {
       // An ended game's result: in the record while it stands finished.
       if (RESULTS.includes(result)) markFinished(result);
-      const kept = tagsOf(game.shown ? recordText(game.shown.pgn) : '');
+      const kept = tagsOf(game.shown ? shownRecord(game.shown.pgn) : '');
       const dropped = Object.entries(tags)
         .filter(([name, value]) => !['FEN', 'SetUp'].includes(name) && kept[name] !== value)
         .map(([name, value]) => `${name} "${value}"`);

@@ -58,6 +58,16 @@ function render(record) {
     row.append(' ', button);
     if (!white) moveNumber += 1;
   });
+  // The game's result ends the list: the page's own (a resignation, a
+  // draw, the flag) or the record's (a mate, a stalemate).
+  const result = game.hooks.ended() ? game.result
+    : (/^\[Result "(1-0|0-1|1\/2-1\/2)"\]$/m.exec(game.shown ? game.shown.pgn : '') || [])[1];
+  if (result) {
+    const end = document.createElement('li');
+    end.className = 'result';
+    end.textContent = typeof result === 'string' ? result : `${result.result} (${result.comment})`;
+    list.append(end);
+  }
   const stop = list.querySelector(`[data-ply="${current}"]`);
   if (focused && stop) stop.focus();
   if (viewed === null) list.scrollTop = list.scrollHeight;
@@ -129,3 +139,4 @@ pageEvents.addEventListener('game', ({ detail: { record } }) => {
 });
 pageEvents.addEventListener('started', () => { viewed = null; $('viewing').hidden = true; render(null); });
 pageEvents.addEventListener('takenBack', () => leave());
+pageEvents.addEventListener('result', () => render(game.record));

@@ -1,7 +1,8 @@
 // The game kept in the browser's own storage, so that a reload, Back, a
 // closed tab or a browser restart bring it back: the lines typed into the
 // program (the program is deterministic, so they are the game), the
-// strength, the side the player plays, and a check of the terminal's text
+// strength, the side the player plays, what the page keeps beside (the
+// clock, a result it gave, its settings), and a check of the terminal's text
 // that tells whether the same program brought the same game back. The
 // check is of the text at the last wait for input with every line read
 // (`checked`: the lines read there), so that a game kept while the program
@@ -39,7 +40,8 @@ export function loadGame() {
       (!game.loaded || (Number.isInteger(game.loaded.from) && Number.isInteger(game.loaded.to))) &&
       (game.checked === undefined || (Number.isInteger(game.checked) && game.checked >= 0 && game.checked <= game.lines.length)) &&
       (game.finished === undefined || typeof game.finished === 'string') &&
-      (!game.facts || typeof game.facts === 'object');
+      (!game.facts || typeof game.facts === 'object') &&
+      (game.page === undefined || game.page === null || typeof game.page === 'object');
     return valid ? game : { error: 'it was stored in a form this page does not read' };
   } catch (error) {
     return { error: 'it is damaged' };
@@ -47,9 +49,11 @@ export function loadGame() {
 }
 
 // Keeps the game; the reason as text when it cannot be kept, else ''.
-export function saveGame({ lines, checked, loaded, level, side, check, finished, facts }) {
+// `page`: what the page keeps beside the lines (the clock, a result it gave,
+// the sound and notation settings).
+export function saveGame({ lines, checked, loaded, level, side, check, finished, facts, page }) {
   try {
-    localStorage.setItem(KEY, JSON.stringify({ version: VERSION, lines, checked, loaded, level, side, check, finished, facts }));
+    localStorage.setItem(KEY, JSON.stringify({ version: VERSION, lines, checked, loaded, level, side, check, finished, facts, page }));
     return '';
   } catch (error) {
     return error && error.name === 'QuotaExceededError' ? 'the browser\'s storage is full' : 'the browser keeps no storage for this page';

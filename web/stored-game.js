@@ -9,30 +9,40 @@ import { DEFAULT_LEVEL, game, newGame, startProgram, status } from './game.js';
 
 let keepFailed = false;
 
-// The game as it stands, into the browser's storage.
-export function keep() {
+// The game as it stands: the lines typed, the settings, the page's state and
+// a check of the terminal's text (what the storage and a link carry). The
+// check is of the text at the last wait with every line read (`checked`
+// lines read there); the lines after it (one the program works on, a
+// loaded game's still to type) are typed again after the check. Null
+// before the first wait.
+export function gameAsKept() {
   const { program, checkpoints, feeding } = game;
-  // Not during a take back (the game before it stays kept), nor while a
-  // kept game is typed in again (it is the one kept); while a loaded game
-  // is typed in, its lines still to type are kept with it.
-  if (!program || game.hiddenReplay || (feeding && feeding.verbatim)) return;
-  const rest = feeding ? feeding.lines.slice(feeding.next) : [];
-  // The last wait with every line read, and the text the program had
-  // printed there; before the first, nothing to keep.
   const last = checkpoints[checkpoints.length - 1];
-  if (!last) return;
-  const checked = last.lines;
-  const text = terminal.outputText.slice(0, last.output);
-  const failure = saveGame({
+  if (!program || !last) return null;
+  const rest = feeding && !feeding.verbatim ? feeding.lines.slice(feeding.next) : [];
+  return {
     lines: [...program.lines.map((line) => line.slice(0, -1)), ...rest],
-    checked,
+    checked: last.lines,
     loaded: game.loaded,
     level: game.level,
     side: game.side,
-    check: textCheck(text),
+    check: textCheck(terminal.outputText.slice(0, last.output)),
     finished: game.finished,
     facts: game.facts,
-  });
+    page: game.hooks.pageState(),
+  };
+}
+
+// The game as it stands, into the browser's storage: not during a take back
+// (the game before it stays kept), nor while a kept game is typed in again
+// (it is the one kept); while a loaded game is typed in, with its lines
+// still to type.
+export function keep() {
+  const { feeding } = game;
+  if (game.hiddenReplay || (feeding && feeding.verbatim)) return;
+  const kept = gameAsKept();
+  if (!kept) return;
+  const failure = saveGame(kept);
   if (failure && !keepFailed) {
     keepFailed = true;
     status(`This game cannot be kept in the browser (${failure}): a reload will start a new one.`);
@@ -57,9 +67,17 @@ export function resumeOrStart() {
     drop(stored.error);
     return;
   }
+  typeIn(stored, drop);
+}
+
+// A kept game (gameAsKept's) typed in again line by line; `drop(reason)`
+// where it does not come back the same.
+export function typeIn(stored, drop) {
   game.level = stored.level;
   game.side = stored.side;
-  const checked = stored.checked === undefined ? stored.lines.length : stored.checked;
+  // The lines read at the check (all of them in a game kept before there was `checked`).
+  const checked = Number.isInteger(stored.checked) && stored.checked >= 0 && stored.checked <= stored.lines.length
+    ? stored.checked : stored.lines.length;
   startProgram([], {
     lines: stored.lines,
     verbatim: true,
@@ -74,7 +92,10 @@ export function resumeOrStart() {
         return false;
       },
     },
-    // The lines after the check, typed again, have their answers now.
-    done: () => true,
+    // The lines after the check typed again, the page's state as it was.
+    done: () => {
+      game.hooks.restorePageState(stored.page || null);
+      return true;
+    },
   });
 }

@@ -184,6 +184,11 @@ const questions = {
   // A line read as a move in algebraic notation, in the position.
   algebraic: (state, line) => (call('velmar_web_set_state', state)
     ? JSON.parse(text('velmar_web_algebraic', line)) : null),
+  // A line typed at the terminal, read as algebraic where the program refuses it.
+  algebraicInput: (state, line) => (call('velmar_web_set_state', state)
+    ? JSON.parse(text('velmar_web_algebraic_input', line)) : null),
+  // How the record's game stands for a draw claim and the flag's fall.
+  claim: (pgn) => JSON.parse(text('velmar_web_claim', pgn)),
 };
 
 self.onmessage = ({ data }) => {

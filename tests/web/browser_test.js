@@ -636,8 +636,9 @@ test('a screen reader: the board and its squares named, moves announced in words
   await page.close();
 });
 
-test('a line in algebraic notation gets a line saying how Velmar writes the move', async () => {
+test('with algebraic moves off, a line in algebraic notation gets a line saying how Velmar writes the move', async () => {
   const page = await openPage();
+  await page.uncheck('#algebraic');
   await typeLines(page, ['e4']);
   await page.waitForFunction(() => document.getElementById('notation-help').textContent !== '', null, LONG);
   assert.match(await page.textContent('#notation-help'), /^e4 is P-K4 here/);

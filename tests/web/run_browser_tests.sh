@@ -29,11 +29,12 @@ web npm-ci "$source_dir/tests/web" "$work/test-npm"
 # The page served as a user serves it.
 . "$source_dir/tests/web/serve_site.sh"
 serve_site "$source_dir" "$work/site" "$work" || exit 1
-# The page, its views of the program's workings, the review, and further
-# parts, each a script of its own: all run, and any failing fails the test.
+# The page, its views of the program's workings, the review, playing as
+# players play, and further parts, each a script of its own: all run, and
+# any failing fails the test.
 status=0
-for script in browser_test.js window_test.js review_test.js reload_test.js layout_test.js \
-    movelist_test.js announce_test.js takeback_test.js; do
+for script in browser_test.js window_test.js review_test.js reload_test.js layout_test.js movelist_test.js announce_test.js \
+    play_test.js takeback_test.js; do
   NODE_PATH="$work/test-npm/node_modules" node "$source_dir/tests/web/$script" \
     "$url" "$native" "$source_dir" "$chromium" "$work" </dev/null || status=1
 done
