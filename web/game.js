@@ -51,6 +51,8 @@ export const game = {
   // writes it) and its result (shown while the game stands finished). The
   // record shown, downloaded and read carries them.
   facts: null,
+  // A line entered and being read before it is sent (algebraic input).
+  unsent: null,
   // A result the page gave (a resignation, a draw, the flag's fall), and
   // the FNODEL values the clock typed for Velmar's moves (not strengths).
   result: null,
@@ -315,8 +317,11 @@ export function sendLine(line) {
     return;
   }
   // The line may be read first (algebraic input): keys typed meanwhile wait.
+  // Kept meanwhile as the line typed, not yet sent (stored-game.js).
   terminal.hold();
+  game.unsent = line;
   filter(line).catch(() => line).then((typed) => {
+    game.unsent = null;
     if (busy()) terminal.setEdit(line); else sendNow(typed);
     terminal.release();
   });

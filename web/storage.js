@@ -51,9 +51,9 @@ export function loadGame() {
 // Keeps the game; the reason as text when it cannot be kept, else ''.
 // `page`: what the page keeps beside the lines (the clock, a result it gave,
 // the sound and notation settings).
-export function saveGame({ lines, checked, loaded, level, side, check, finished, facts, page }) {
+export function saveGame({ lines, checked, loaded, level, side, check, finished, facts, unsent, page }) {
   try {
-    localStorage.setItem(KEY, JSON.stringify({ version: VERSION, lines, checked, loaded, level, side, check, finished, facts, page }));
+    localStorage.setItem(KEY, JSON.stringify({ version: VERSION, lines, checked, loaded, level, side, check, finished, facts, unsent, page }));
     return '';
   } catch (error) {
     return error && error.name === 'QuotaExceededError' ? 'the browser\'s storage is full' : 'the browser keeps no storage for this page';

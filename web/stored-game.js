@@ -29,6 +29,9 @@ export function gameAsKept() {
     check: textCheck(terminal.outputText.slice(0, last.output)),
     finished: game.finished,
     facts: game.facts,
+    // The line entered and not sent yet (being read as algebraic input):
+    // back in the terminal, to be sent again.
+    unsent: game.unsent || undefined,
     page: game.hooks.pageState(),
   };
 }
@@ -95,6 +98,10 @@ export function typeIn(stored, drop) {
     // The lines after the check typed again, the page's state as it was.
     done: () => {
       game.hooks.restorePageState(stored.page || null);
+      if (typeof stored.unsent === 'string' && stored.unsent !== '' && !stored.unsent.includes('\n')) {
+        terminal.setEdit(stored.unsent);
+        status(`The line you had entered (${stored.unsent}) was not sent before the page went: it is back in the terminal, Enter sends it.`);
+      }
       return true;
     },
   });

@@ -60,9 +60,21 @@ test('a reload at two moments of a long search keeps the game: the move typed an
   const page = await context.newPage();
   await greet(page, url);
   await typeLines(page, [SLOW]);
-  // The moment the line is sent, before the program has read it.
+  // The moment the line is entered: it may still be read by the page (as
+  // algebraic input) or be sent, not yet read by the program. Either it
+  // comes back sent, or back in the terminal with a line saying so, and
+  // Enter sends it.
   await typeLine(page, 'P-K4');
   await page.reload();
+  await page.waitForFunction(() => {
+    const p = window.velmarPage;
+    return p && (p.consumedLines >= 2 || (p.editText === 'P-K4' && p.state === 'waiting'));
+  }, null, LONG);
+  if (await page.evaluate(() => window.velmarPage.consumedLines < 2)) {
+    assert.match(await page.textContent('#status'), /The line you had entered \(P-K4\) was not sent/);
+    await page.evaluate(() => document.querySelector('.xterm-helper-textarea').focus());
+    await page.keyboard.press('Enter');
+  }
   await backAfterReload(page, 2);
   assert.equal(await terminalText(page), nativeOutput(`${SLOW}\nP-K4\n`));
   assert.doesNotMatch(await page.textContent('#status'), /could not be brought back/);
@@ -117,5 +129,27 @@ test('a reload while a loaded game is typed in brings the loaded game back whole
   assert.match(await page.textContent('#pgn'), /1\. e4 e5 2\. Nf3 Nc6 3\. Bb5 a6 \*/);
   assert.match(await terminalText(page), /Your move - P-QR3\./);
   assert.doesNotMatch(await page.textContent('#status'), /could not be brought back/);
+  await context.close();
+});
+
+test('a line entered but not yet sent when the page goes comes back in the terminal, with a line saying so', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 1000 } });
+  const page = await context.newPage();
+  await greet(page, url);
+  // The game kept as the page keeps it while an entered line is still being
+  // read (as algebraic input) when the page goes.
+  await page.goto(new URL('style.css', url).href);
+  await page.evaluate(() => {
+    const kept = JSON.parse(localStorage.getItem('velmar.game'));
+    kept.unsent = 'P-K4';
+    localStorage.setItem('velmar.game', JSON.stringify(kept));
+  });
+  await page.goto(url);
+  await page.waitForFunction(() => window.velmarPage && window.velmarPage.editText === 'P-K4' && window.velmarPage.state === 'waiting', null, LONG);
+  assert.match(await page.textContent('#status'), /^The line you had entered \(P-K4\) was not sent before the page went: it is back in the terminal, Enter sends it\.$/);
+  await page.evaluate(() => document.querySelector('.xterm-helper-textarea').focus());
+  await page.keyboard.press('Enter');
+  await backAfterReload(page, 1);
+  assert.equal(await terminalText(page), nativeOutput('P-K4\n'));
   await context.close();
 });
