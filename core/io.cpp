@@ -25,6 +25,12 @@ EM_ASYNC_JS(int, velmar_page_read, (char* buffer, int size), {
   return await Module.velmarRead(buffer, size);
 });
 
+// Whether the page has input ready for a read (velmar-uci's Web Worker says
+// so; the console program's page never asks).
+EM_JS(int, velmar_page_input_ready, (), {
+  return Module.velmarInputReady ? Module.velmarInputReady() : 0;
+});
+
 namespace velmar {
 namespace {
 bool WriteConsole(const char* data, std::size_t length) {
@@ -42,6 +48,7 @@ int ReadConsoleByte() {
   }
   return static_cast<unsigned char>(pageInput[pageInputPos++]);
 }
+bool ConsoleInputReady() { return pageInputPos < pageInputUsed || velmar_page_input_ready() != 0; }
 }  // namespace
 }  // namespace velmar
 #else
@@ -51,6 +58,7 @@ bool WriteConsole(const char* data, std::size_t length) {
   return std::fwrite(data, 1, length, stdout) == length && std::fflush(stdout) == 0 && !std::ferror(stdout);
 }
 int ReadConsoleByte() { return std::getchar(); }
+bool ConsoleInputReady() { return false; }
 }  // namespace
 }  // namespace velmar
 #endif
@@ -178,6 +186,11 @@ int ReadInputByte() {
     return -1;
   }
   return c;
+}
+
+bool InputReadyWithoutWait() {
+  if (inputExhausted || inputFromMemory) return true;
+  return ConsoleInputReady();
 }
 
 void SetFlushBeforeRead(bool on) { flushBeforeRead = on; }

@@ -28,6 +28,11 @@ bool OutputIsUtf8Terminal();
 
 // Input. ReadInputByte returns the next byte (0..255) or -1 at end of input.
 int ReadInputByte();
+// True when ReadInputByte would return at once, without waiting for input:
+// a byte is buffered or has been handed over (by the page, in a WebAssembly
+// build; from memory), or the input has ended. On standard input natively it
+// cannot tell and says false.
+bool InputReadyWithoutWait();
 // Whether ReadInputByte writes out buffered output before it waits (on by
 // default). A front-end that writes from a second thread turns it off and
 // flushes its own lines under its own lock.

@@ -92,6 +92,9 @@ struct SquareSet {
   std::uint64_t index;
   asm("tzcnt %1, %0" : "=r"(index) : "r"(word) : "cc");
   return index;
+#elif defined(__wasm__)
+  // WebAssembly's own count of trailing zeros, whatever the word.
+  return static_cast<std::uint64_t>(__builtin_ctzll(word));
 #else
   return static_cast<unsigned>(std::countr_zero(word));
 #endif

@@ -80,6 +80,17 @@ std::uint64_t EnPassantPart(int ply) {
 
 std::uint64_t PieceKey(Piece p, Square s) { return Keys[64 * p + s]; }
 
+// The castling rights part of the key at `ply`.
+std::uint64_t CastlingPart(int ply) {
+  // A castling right stands while its rook's corner is among the castle squares.
+  const SquareSet castle = Plies.PlyCastleSquares[ply];
+  int rights = 0;
+  for (int k = 0; k < 4; ++k) {
+    if (castle.Contains(CastleRookSquare[k])) rights |= 1 << k;
+  }
+  return Keys[CastlingKeyBase + rights];
+}
+
 }  // namespace
 
 std::uint64_t PositionKey(int ply) {
@@ -87,13 +98,7 @@ std::uint64_t PositionKey(int ply) {
   SquareSet occupied = Pos.ColourSquares[White] | Pos.ColourSquares[Black];
   Square s;
   while (TakeHighest(occupied, s)) key ^= PieceKey(Pos.Board[s], s);
-  // A castling right stands while its rook's corner is among the castle squares.
-  const SquareSet castle = Plies.PlyCastleSquares[ply];
-  int rights = 0;
-  for (int k = 0; k < 4; ++k) {
-    if (castle.Contains(CastleRookSquare[k])) rights |= 1 << k;
-  }
-  return key ^ Keys[CastlingKeyBase + rights] ^ EnPassantPart(ply);
+  return key ^ CastlingPart(ply) ^ EnPassantPart(ply);
 }
 
 void BeginDrawWatch(const std::uint64_t* earlierKeys, int count, int rootClock) {
@@ -106,42 +111,81 @@ void BeginDrawWatch(const std::uint64_t* earlierKeys, int count, int rootClock) 
   DrawWatch.Clock[0] = rootClock < 0 ? 0 : (rootClock > 1000000 ? 1000000 : rootClock);
 }
 
-int FiftyMoveClock() {
+void NoteFiftyMoveClock() {
   const int ply = Pos.Ply;
-  if (ply == 0) return DrawWatch.Clock[0];
   const MoveRecord move = Stack.MoveRecords[SearchData.PlyMove[ply]];
-  // A capture or a pawn move can never be undone: no earlier position can
-  // come back, and the fifty-move count starts again.
-  const bool irreversible = move.IsCapture || move.IsPromotion || PieceType[Pos.Board[move.To]] == Pawn;
-  return irreversible ? 0 : DrawWatch.Clock[ply - 1] + 1;
+  DrawWatch.Clock[ply] = ClockAfterMove(move, Pos.Board[move.To], ply);
 }
 
-bool ScoreDrawnNode(int& value) {
-  const int ply = Pos.Ply;
-  const MoveRecord move = Stack.MoveRecords[SearchData.PlyMove[ply]];
-  const int clock = FiftyMoveClock();
-  DrawWatch.Clock[ply] = clock;
-  const int at = DrawWatch.RootIndex + ply;
-  // The key from the parent's: the moved and the captured piece, the side
-  // to move, en passant. Castling and moves that change its rights, and
-  // en-passant captures, are rare: their key is worked out afresh.
-  const std::uint64_t enPassant = EnPassantPart(ply);
-  std::uint64_t key;
-  if (move.AffectsCastling || (move.IsCapture && move.Special && !move.IsPromotion)) {
-    key = PositionKey(ply);
-  } else {
-    const Piece arrived = Pos.Board[move.To];
-    const Piece moved = move.IsPromotion ? PieceOf[Pawn][OtherColour[Pos.SideToMove]] : arrived;
-    key = DrawWatch.Keys[at - 1] ^ DrawWatch.EnPassantPart[ply - 1] ^ enPassant ^ Keys[SideKeyIndex] ^
-          PieceKey(moved, move.From) ^ PieceKey(arrived, move.To);
-    if (move.IsCapture) key ^= PieceKey(move.Captured, move.To);
+namespace {
+
+// The change of the key by the move that led to `ply` other than the side
+// to move and the en-passant part: the pieces it moved, took and left, and
+// the castling rights it changed. An en-passant capture in a set-up
+// position may find no pawn to take, and a null move moves nothing: for
+// these the key is worked out afresh (they are rare), and this returns
+// the change that gives it.
+[[gnu::noinline]] std::uint64_t UncommonKeyChange(MoveRecord move, int ply, std::uint64_t partial) {
+  if (move.IsNull() || (move.IsCapture && move.Special && !move.IsPromotion)) return partial ^ PositionKey(ply);
+  std::uint64_t change = CastlingPart(ply - 1) ^ CastlingPart(ply);
+  const Piece arrived = Pos.Board[move.To];
+  if (!move.IsPromotion && move.IsCastling()) {
+    // The rook crosses the king; a set-up position may hold a right
+    // without the pieces, and only what stood there moved. The square the
+    // rook crosses to was empty.
+    const Square rookFrom = SquareAt[SquareRank[move.From]][move.Special ? 0 : 7];
+    const Square rookTo = (move.From + move.To) / 2;
+    const Piece rook = Pos.Board[rookTo];
+    if (rook != Empty) change ^= PieceKey(rook, rookFrom) ^ PieceKey(rook, rookTo);
+    if (arrived != Empty) change ^= PieceKey(arrived, move.From) ^ PieceKey(arrived, move.To);
+    return change;
   }
+  const Piece moved = move.IsPromotion ? PieceOf[Pawn][OtherColour[Pos.SideToMove]] : arrived;
+  change ^= PieceKey(moved, move.From) ^ PieceKey(arrived, move.To);
+  if (move.IsCapture) change ^= PieceKey(move.Captured, move.To);
+  return change;
+}
+
+// The node at Pos.Ply has reached the hundredth reversible ply: a draw,
+// but checkmate on that ply still wins. At the deepest ply no move can be
+// tried: the draw stands.
+[[gnu::noinline]] bool ScoreFiftyMoveNode(int& value) {
+  const int ply = Pos.Ply;
+  if (ply < MaxPly && SideToMoveInCheck() && !SideToMoveHasLegalMove()) {
+    Scorem();
+    value = Stack.MoveValues[SearchData.PlyMove[ply]];
+    return true;
+  }
+  value = 0;
+  return true;
+}
+
+// The key of the node at Pos.Ply, from its parent's, by the move that led
+// to it, with the en-passant part worked out; the move is the common kind
+// (it neither castles, nor changes castling rights, nor promotes, nor takes
+// en passant) when `common` is set.
+std::uint64_t KeyOfNode(MoveRecord move, Piece arrived, int at, bool common) {
+  const int ply = Pos.Ply;
+  const std::uint64_t enPassant = Plies.PlyEnPassant[ply].Empty() ? 0 : EnPassantPart(ply);
+  DrawWatch.EnPassantPart[ply] = enPassant;
+  std::uint64_t key = DrawWatch.Keys[at - 1] ^ DrawWatch.EnPassantPart[ply - 1] ^ enPassant ^ Keys[SideKeyIndex];
+  if (!common) return key ^ UncommonKeyChange(move, ply, key);
+  key ^= PieceKey(arrived, move.From) ^ PieceKey(arrived, move.To);
+  if (move.IsCapture) key ^= PieceKey(move.Captured, move.To);
+  return key;
+}
+
+}  // namespace
+
+bool ScoreKeyedNode(int& value, MoveRecord move, Piece arrived, int clock) {
+  const int ply = Pos.Ply;
+  const int at = DrawWatch.RootIndex + ply;
+  const bool common = !(move.AffectsCastling || move.IsPromotion || (move.IsCapture && move.Special));
+  const std::uint64_t key = KeyOfNode(move, arrived, at, common);
   assert(key == PositionKey(ply));
   DrawWatch.Keys[at] = key;
-  DrawWatch.EnPassantPart[ply] = enPassant;
 
-  // The same side is to move only an even number of plies back, and a
-  // position cannot come back in fewer than four.
+  // The same side is to move only an even number of plies back.
   const int oldest = at - clock < 0 ? 0 : at - clock;
   for (int i = at - 4; i >= oldest; i -= 2) {
     if (DrawWatch.Keys[i] == key) {
@@ -150,15 +194,7 @@ bool ScoreDrawnNode(int& value) {
     }
   }
   if (clock < FiftyMovePlies) return false;
-  // Checkmate on the hundredth reversible ply still wins. At the deepest ply
-  // no move can be tried: the draw stands.
-  if (ply < MaxPly && SideToMoveInCheck() && !SideToMoveHasLegalMove()) {
-    Scorem();
-    value = Stack.MoveValues[SearchData.PlyMove[ply]];
-    return true;
-  }
-  value = 0;
-  return true;
+  return ScoreFiftyMoveNode(value);
 }
 
 }  // namespace velmar

@@ -9,9 +9,6 @@ volatile std::sig_atomic_t SearchInterrupted = 0;
 
 namespace {
 
-// The clock is read once in this many nodes; a stop request is seen at once.
-constexpr std::uint32_t ClockInterval = 256;
-
 LimitClock::time_point (*clockOfTest)() = nullptr;
 
 }  // namespace
@@ -33,7 +30,6 @@ void ClearSearchLimits() {
   Limits.Poll = nullptr;
   Limits.CollectPv = false;
   Limits.WalkCut = false;
-  Limits.PollCounter = 0;
 }
 
 bool PollSearchLimits() {
@@ -41,12 +37,10 @@ bool PollSearchLimits() {
   if (Limits.StopRequested.load(std::memory_order_relaxed) || RunLimitReached() ||
       Pos.MovesMadeUncapped >= Limits.MoveLimit) {
     Limits.WalkCut = true;
-  } else if (++Limits.PollCounter % ClockInterval == 0) {
-    if (Limits.Poll != nullptr && Limits.Poll()) {
-      Limits.WalkCut = true;
-    } else if (Limits.HasDeadline && LimitNow() >= Limits.Deadline) {
-      Limits.WalkCut = true;
-    }
+  } else if (Limits.Poll != nullptr && Limits.Poll()) {
+    Limits.WalkCut = true;
+  } else if (Limits.HasDeadline && LimitNow() >= Limits.Deadline) {
+    Limits.WalkCut = true;
   }
   return Limits.WalkCut;
 }

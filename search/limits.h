@@ -45,7 +45,7 @@ struct SearchLimitSet {
   // Called after every static evaluation, at Pos.Ply, to adjust the value
   // just stored in MoveValues[PlyMove[Ply]]. Independent of Active.
   void (*AfterEvaluation)() = nullptr;
-  // Called inside the walk every few hundred nodes, before the deadline is
+  // Called inside the walk every few hundred moves, before the deadline is
   // looked at; may change the limits above. True: end the walk now.
   bool (*Poll)() = nullptr;
   // Collect the principal variation and the selective depth (SearchPv).
@@ -53,14 +53,14 @@ struct SearchLimitSet {
 
   // Set by the search: the last iteration was cut short.
   bool WalkCut = false;
-  std::uint32_t PollCounter = 0;
 };
 extern SearchLimitSet Limits;
 
 // Clears the per-search fields and turns every limit off.
 void ClearSearchLimits();
 
-// Inside the walk, once per node entered below the root while Active: true
+// Inside the walk while Active, at the node where the move limit or the
+// run's bound is reached, and every few hundred moves made otherwise: true
 // when the walk must end now (WalkCut is then set). The walk unmakes its
 // moves back to the root and the search returns the best root move so far.
 bool PollSearchLimits();

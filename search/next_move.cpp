@@ -8,6 +8,7 @@
 #include "core/tables.h"
 #include "eval/evaluate.h"
 #include "movegen/movegen.h"
+#include "search/draws.h"
 #include "search/search.h"
 #include "search/trace.h"
 
@@ -27,6 +28,9 @@ void Prelim() {
   for (int i = 2; i < top; ++i) {
     if (MakeMove(Stack.MoveRecords[i])) {
       SearchData.PlyMove[Pos.Ply] = i;
+      // The front-end's evaluation may read the clock of a position that
+      // the walk has not entered.
+      if (Limits.ScoreDraws) NoteFiftyMoveClock();
       EvaluateNode();
     }
     UnmakeMove(Stack.MoveRecords[i]);

@@ -66,10 +66,18 @@ bool EnterNextLegalChild() {
 // How often a walk without a front-end's limits looks for an interrupt.
 constexpr std::uint64_t InterruptCheckInterval = 4096;
 
+// How often a front-end's limits are polled (a stop request, its clock);
+// its move limit and the run's bound end the walk at the node they are
+// reached.
+constexpr std::uint64_t FrontEndPollInterval = 256;
+
 void SetNextCheck() {
-  const std::uint64_t next = Pos.MovesMadeUncapped + InterruptCheckInterval;
-  // A front-end's limits are polled at every node.
-  WalkBound.NextCheck = Limits.Active ? 0 : (next < WalkBound.IterationEnd ? next : WalkBound.IterationEnd);
+  std::uint64_t next = Pos.MovesMadeUncapped + (Limits.Active ? FrontEndPollInterval : InterruptCheckInterval);
+  if (Limits.Active) {
+    if (Limits.MoveLimit < next) next = Limits.MoveLimit;
+    if (RunLimits.MaxMovesMade < next) next = RunLimits.MaxMovesMade;
+  }
+  WalkBound.NextCheck = next < WalkBound.IterationEnd ? next : WalkBound.IterationEnd;
 }
 
 // Starts the moves-made bound of a new iteration.
@@ -81,8 +89,6 @@ void StartIterationBound() {
 // True when the walk must end now: the iteration has used up its bound, an
 // interrupt came, or a front-end's limit has been reached.
 bool WalkMustEnd() {
-  // With a front-end's limits this runs at every node entered below the root.
-  if (Limits.CollectPv) EnterPvNode();
   bool cut = Pos.MovesMadeUncapped >= WalkBound.IterationEnd || SearchInterrupted != 0;
   if (!cut && Limits.Active) cut = PollSearchLimits();
   if (cut) {
@@ -96,11 +102,17 @@ bool WalkMustEnd() {
 // One walk of the tree from the root until the root is finished, without
 // recursion: every node's state lives in the per-ply arrays. False when the
 // walk was cut short.
-bool TreeWalk() {
+// Built for each setting of Limits.CollectPv and Limits.ScoreDraws, with
+// which a front-end watches every node below the root (its principal
+// variation, draws): the walk without them has no test for them.
+template <bool CollectPv, bool ScoreDraws>
+bool TreeWalkOf() {
+  constexpr bool Watched = CollectPv || ScoreDraws;
   int* nodeValue = SearchData.NodeValue;
-  // The walk enters the root here, and only here.
-  if (Limits.CollectPv) EnterPvNode();
   for (;;) {
+    // The node's line starts empty, before any limit is looked at.
+    const bool watched = Watched && Pos.Ply > 0;
+    if (CollectPv && watched) EnterPvNode();
     // A limit may end the walk at any node below the root (the root list
     // exists by then), and the iteration's bound at the very move that
     // reaches it (an illegal try included): back to the root, no value
@@ -113,7 +125,7 @@ bool TreeWalk() {
     nodeValue[Pos.Ply + 2] = nodeValue[Pos.Ply];
     // A position drawn by the rules is not expanded and has no best move of
     // its own: it only hands its value up.
-    const bool drawn = Limits.ScoreDraws && Pos.Ply > 0 && ScoreDrawnNode(nodeValue[Pos.Ply + 2]);
+    const bool drawn = ScoreDraws && watched && ScoreDrawnNode(nodeValue[Pos.Ply + 2]);
     if (!drawn) {
       if (EnterNextLegalChild()) continue;
       // Finished without a searched child: its value is the one stored in the
@@ -129,6 +141,13 @@ bool TreeWalk() {
       if (EnterNextLegalChild()) break;
     }
   }
+}
+
+bool TreeWalk() {
+  // The walk enters the root here, and only here.
+  if (Limits.CollectPv) EnterPvNode();
+  if (Limits.CollectPv) return Limits.ScoreDraws ? TreeWalkOf<true, true>() : TreeWalkOf<true, false>();
+  return Limits.ScoreDraws ? TreeWalkOf<false, true>() : TreeWalkOf<false, false>();
 }
 
 // A front-end's move limit is looked at whenever the walk enters a node, but
@@ -194,13 +213,14 @@ void CloseRootResults() {
   Pv.RootOpen = false;
 }
 
-void EnterPvNode() {
-  Pv.Length[Pos.Ply] = 0;
-  if (Pos.Ply > Pv.SelDepth) Pv.SelDepth = Pos.Ply;
+namespace {
+
+// The root and its children, for EnterPvNode.
+[[gnu::noinline]] void EnterPvRootNode() {
   if (Pos.Ply == 0) {
     Pv.RootCount = 0;
     Pv.RootOpen = false;
-  } else if (Pos.Ply == 1) {
+  } else {
     // A root child begins: the one before it has been backed up by now.
     CloseRootResults();
     if (Pv.RootCount < MaxRootResults) {
@@ -209,6 +229,15 @@ void EnterPvNode() {
       Pv.RootOpen = true;
     }
   }
+}
+
+}  // namespace
+
+void EnterPvNode() {
+  const int ply = Pos.Ply;
+  Pv.Length[ply] = 0;
+  if (ply > Pv.SelDepth) Pv.SelDepth = ply;
+  if (ply <= 1) EnterPvRootNode();
 }
 
 int Search() {

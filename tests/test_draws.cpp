@@ -221,5 +221,38 @@ TEST_F(DrawTest, SearchWithoutTheRulesIsUnchanged) {
   EXPECT_EQ(Pos.NodeCount, beforeNodes);
 }
 
+// The walk works out a position's key from its parent's by the move, and
+// only where a later node may look back at it. Every position evaluated
+// four or more reversible plies after the last irreversible move compares
+// its key with the earlier ones, and its key was worked out along the whole
+// line from that move: it must be the key worked out afresh, through
+// castling, lost rights, captures on a rook's corner, promotions and
+// en-passant squares.
+TEST_F(DrawTest, KeysFollowTheMovesOfTheSearch) {
+  static int compared, wrong;
+  const char* const fens[] = {
+      Rooks,
+      Start,
+      EnPassant,
+      "r3k2r/1P4P1/8/8/8/8/1p4p1/R3K2R w KQkq - 0 1",
+      "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+  };
+  for (const char* fen : fens) {
+    compared = wrong = 0;
+    EvaluationVariables.FNODEL = 100000;
+    Load(fen);
+    Limits.AfterEvaluation = [] {
+      // The root's sort evaluates its moves without entering them.
+      if (Plies.NodeState[0] == PRELIM || FiftyMoveClock() < 4) return;
+      compared += 1;
+      if (DrawWatch.Keys[DrawWatch.RootIndex + Pos.Ply] != PositionKey(Pos.Ply)) wrong += 1;
+    };
+    SearchLoaded(true);
+    Limits.AfterEvaluation = nullptr;
+    EXPECT_GT(compared, 0) << fen;
+    EXPECT_EQ(wrong, 0) << fen;
+  }
+}
+
 }  // namespace
 }  // namespace velmar

@@ -4,6 +4,8 @@
 #   perft 4 from the initial position   instructions per leaf
 #   perft 3 on Kiwipete                  instructions per leaf
 #   bench --nodes 100000                 instructions per move made
+#   velmar-uci, go nodes 5000000 from    instructions per node (move made)
+#     the initial position
 # Each figure is the whole process (start-up included, about 2 million
 # instructions) divided by the work done; for perft also without start-up,
 # measured as a perft 1 from the initial position (20 leaves). It builds nothing: give it a build
@@ -19,7 +21,8 @@ fi
 build=$1
 perft=$build/tools/velmar-perft
 bench=$build/bench/velmar-bench
-for program in "$perft" "$bench"; do
+uci=$build/uci/velmar-uci
+for program in "$perft" "$bench" "$uci"; do
   if [ ! -x "$program" ]; then
     echo "$0: $program not found; build the project first" >&2
     exit 2
@@ -68,3 +71,14 @@ perft_report "perft 3, Kiwipete" "$instructions" "$leaves"
 instructions=$(count "$bench" --nodes 100000)
 made=$(awk '/^Nodes searched  :/ { print $4 }' "$work/out")
 report "bench --nodes 100000" "$instructions" "$made" "moves made"
+
+# velmar-uci answers its go while its input stays open: the input ends once
+# the bestmove has come.
+uci_session() {
+  printf 'uci\nposition startpos\ngo nodes 5000000\n'
+  while ! grep -q '^bestmove' "$work/out" 2>/dev/null; do sleep 0.2; done
+  printf 'quit\n'
+}
+rm -f "$work/out"
+instructions=$(uci_session | count "$uci")
+report "velmar-uci go nodes 5000000" "$instructions" 5000000 "nodes"

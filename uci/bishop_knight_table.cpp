@@ -293,6 +293,11 @@ void AwaitBishopKnightTable() {
 bool BishopKnightBuildStarted() { return Table.Status.load() != TableState::NotBuilt; }
 
 bool StartBishopKnightBuild() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // A WebAssembly build without threads (velmar-uci's Web Worker) has none
+  // to start, and a failed start there would abort rather than throw.
+  return Table.Status.load() != TableState::NotBuilt;
+#else
   if (!ClaimBuild()) return Table.Status.load() != TableState::NotBuilt;
   try {
     // Detached: the program may end while it runs (the table's memory is
@@ -303,6 +308,7 @@ bool StartBishopKnightBuild() {
     return false;
   }
   return true;
+#endif
 }
 
 bool BishopKnightTableBuilt() { return Table.Status.load(std::memory_order_acquire) == TableState::Built; }

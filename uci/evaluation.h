@@ -13,6 +13,12 @@ constexpr int FadeStart = 20;
 // the hundredth ply, where the fifty-move rule draws.
 int FadedValue(int value, int clock);
 
+// At the root of a search (rebuilt, its clock noted by BeginDrawWatch):
+// false when AdjustEvaluation cannot change the value of any position the
+// search may reach, none being a basic ending nor far enough from the last
+// irreversible move to fade. The search then goes without the hook.
+bool EvaluationMayBeAdjusted();
+
 // The hook after EVALU8 (search/limits.h), for the value just stored for
 // the position at Pos.Ply.
 void AdjustEvaluation();

@@ -7,6 +7,7 @@
 #include <exception>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "core/io.h"
 #include "core/position.h"
@@ -33,6 +34,12 @@ void SendLine(std::string_view text) {
 void SendInfo(std::string_view text) { SendLine("info string " + std::string(text)); }
 
 void ExitOutOfMemory() {
+  // Both threads may run out at once: the first says it and ends the
+  // program, the other waits for that end rather than saying it twice.
+  static std::atomic_flag said = ATOMIC_FLAG_INIT;
+  if (said.test_and_set()) {
+    for (;;) std::this_thread::yield();
+  }
   // Nothing here allocates: standard error is unbuffered. The other thread
   // may be running, so no destructor runs (_Exit).
   std::fputs("velmar-uci: out of memory\n", stderr);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/io.h"
 #include "core/position.h"
@@ -98,6 +100,75 @@ bool IsCommand(std::string_view t) {
   return false;
 }
 
+// The commands carried out while a search runs; every other one stops it
+// first.
+bool AnsweredWhileSearching(std::string_view command) {
+  return command == "isready" || command == "stop" || command == "ponderhit" || command == "debug" ||
+         command == "register";
+}
+
+// The first word of the line that names a command; empty when none does.
+std::string_view FirstCommand(const std::vector<std::string_view>& tokens) {
+  for (std::string_view t : tokens) {
+    if (IsCommand(t)) return t;
+  }
+  return {};
+}
+
+// The line being read: its bytes so far (at most MaxLineLength), and
+// whether more were dropped.
+struct LineInReading {
+  std::string Text;
+  bool Started = false;
+  bool TooLong = false;
+  bool CutInWord = false;  // the first byte beyond the limit continues a word
+};
+LineInReading reading;
+// A line read while a search ran that has to wait for its bestmove.
+std::optional<std::string> deferred;
+
+// Reads on into `reading` up to the end of a line; true once it has one (a
+// last line without its newline at the end of input counts). With
+// `readyOnly` it reads only what is there without waiting, and stops there.
+bool ReadLineOn(bool readyOnly) {
+  for (;;) {
+    if (readyOnly && !InputReadyWithoutWait()) return false;
+    const int c = ReadInputByte();
+    if (c < 0) return reading.Started;
+    reading.Started = true;
+    if (c == '\n') return true;
+    if (reading.Text.size() < MaxLineLength) {
+      reading.Text += static_cast<char>(c);
+    } else {
+      if (!reading.TooLong) reading.CutInWord = c != ' ' && c != '\t' && c != '\r';
+      reading.TooLong = true;
+    }
+  }
+}
+
+// The line read, taken out of `reading`, to be carried out; nullopt when it
+// is ignored. A line beyond the limit has lost its rest, so the command it
+// holds is not the one sent: a `go` is still carried out, from the words
+// wholly within the limit, since the GUI waits for its bestmove; any other
+// such line is ignored. Either way an info string names the limit.
+std::optional<std::string> TakeLine() {
+  LineInReading line = std::exchange(reading, LineInReading{});
+  if (!line.TooLong) return std::move(line.Text);
+  const std::string limit = "line longer than " + std::to_string(MaxLineLength) + " bytes";
+  if (line.CutInWord) {
+    const std::size_t end = line.Text.find_last_of(" \t\r");
+    line.Text.resize(end == std::string::npos ? 0 : end);
+  }
+  const std::vector<std::string_view> tokens = Tokens(line.Text);
+  const auto command = std::find_if(tokens.begin(), tokens.end(), IsCommand);
+  if (command == tokens.end() || *command != "go") {
+    SendInfo(limit + "; ignored");
+    return std::nullopt;
+  }
+  SendInfo(limit + ": the go is carried out with the words before the limit, the rest is ignored");
+  return std::move(line.Text);
+}
+
 }  // namespace
 
 void InitUci() {
@@ -129,7 +200,7 @@ bool HandleLine(std::string_view line) {
   tokens.erase(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(first));
   const std::string_view command = tokens[0];
 
-  // These are answered while a search runs.
+  // These are answered while a search runs (AnsweredWhileSearching).
   if (command == "isready") {
     SendLine("readyok");
     return true;
@@ -187,57 +258,48 @@ bool HandleLine(std::string_view line) {
 
 void AwaitBestMove() { AwaitSearch(); }
 
-namespace {
-
-// A line beyond the limit: its rest is lost, so the command it holds is not
-// the one sent. A `go` is still carried out, from the words wholly within
-// the limit, since the GUI waits for its bestmove; any other such line is
-// ignored. Either way an info string names the limit.
-bool HandleLongLine(std::string& line, bool cutInWord) {
-  const std::string limit = "line longer than " + std::to_string(MaxLineLength) + " bytes";
-  if (cutInWord) {
-    const std::size_t end = line.find_last_of(" \t\r");
-    line.resize(end == std::string::npos ? 0 : end);
+void CommandsDuringSearch() {
+  // Once the search is to stop, the lines after are read after its bestmove.
+  while (!deferred && !Limits.StopRequested.load()) {
+    if (!ReadLineOn(true)) {
+      // The end of input, with nothing more to read, ends the search as it
+      // does the program.
+      if (InputExhausted()) StopSearch();
+      return;
+    }
+    const std::optional<std::string> line = TakeLine();
+    if (!line) continue;
+    // Words that name no command are only said, at once.
+    const std::string_view command = FirstCommand(Tokens(*line));
+    if (command.empty() || AnsweredWhileSearching(command)) {
+      HandleLine(*line);
+    } else {
+      // It needs the search stopped, and the bestmove sent, first; the
+      // lines after it wait behind it.
+      deferred = *line;
+      StopSearch();
+    }
   }
-  const std::vector<std::string_view> tokens = Tokens(line);
-  const auto command = std::find_if(tokens.begin(), tokens.end(), IsCommand);
-  if (command == tokens.end() || *command != "go") {
-    SendInfo(limit + "; ignored");
-    return true;
-  }
-  SendInfo(limit + ": the go is carried out with the words before the limit, the rest is ignored");
-  return HandleLine(line);
 }
-
-}  // namespace
 
 int RunUci() {
   SetProgramName("velmar-uci");
   InitUci();
+  reading = LineInReading{};
+  deferred.reset();
   // Lines are flushed under the output lock; reading must not flush.
   SetFlushBeforeRead(false);
-  std::string line;
   bool going = true;
   while (going) {
-    line.clear();
-    bool tooLong = false;
-    bool cutInWord = false;  // the first byte beyond the limit continues a word
-    int c = ReadInputByte();
-    if (c < 0) break;
-    while (c >= 0 && c != '\n') {
-      if (line.size() < MaxLineLength) {
-        line += static_cast<char>(c);
-      } else {
-        if (!tooLong) cutInWord = c != ' ' && c != '\t' && c != '\r';
-        tooLong = true;
-      }
-      c = ReadInputByte();
-    }
-    if (tooLong) {
-      going = HandleLongLine(line, cutInWord);
+    std::optional<std::string> line;
+    if (deferred) {
+      line = std::exchange(deferred, std::nullopt);
+    } else if (!ReadLineOn(false)) {
+      break;
+    } else if (!(line = TakeLine())) {
       continue;
     }
-    going = HandleLine(line);
+    going = HandleLine(*line);
   }
   // The end of input means the interface has gone: as after quit, a search
   // still running ends at once. So does a read that fails, which is then

@@ -47,6 +47,9 @@ struct SearchControl {
   std::string HeldAnswer;
   // The info string about searches without a worker has been sent.
   bool ToldNoWorker = false;
+  // Searches run on this thread, calling this in their walk (SetSearchBetween).
+  void (*Between)() = nullptr;
+  bool Walking = false;  // such a search is in its walk
   // Wakes a search that has ended by itself but may not answer yet (an
   // infinite one waits for stop, a pondering one for ponderhit or stop).
   std::mutex WaitLock;
@@ -136,6 +139,7 @@ std::string CurrentMove() {
 
 // Inside the walk (below the root) every few hundred nodes.
 bool PollWalk() {
+  if (Control.Walking) Control.Between();
   if (TakePonderHit()) return true;
   const LimitClock::time_point now = LimitNow();
   if (now - Control.LastReport >= ProgressInterval) {
@@ -273,6 +277,14 @@ void SearchOnThisThread(const std::system_error& error) {
   HoldAnswer(Walk());
 }
 
+// A search on this thread that reads the commands in its walk.
+void SearchBetweenCommands() {
+  Control.Walking = true;
+  std::string answer = Walk();
+  Control.Walking = false;
+  HoldAnswer(std::move(answer));
+}
+
 void RequestStop() {
   {
     std::lock_guard<std::mutex> lock(Control.WaitLock);
@@ -284,6 +296,10 @@ void RequestStop() {
 }  // namespace
 
 void StopSearch() {
+  if (Control.Walking) {
+    RequestStop();  // the walk sees it at its next node
+    return;
+  }
   if (Control.Holding) {
     RequestStop();
     AnswerIfDue();
@@ -309,7 +325,7 @@ void PonderHit() {
     AnswerIfDue();
     return;
   }
-  if (!Control.Running || !Control.Request.Ponder) return;
+  if (!(Control.Running || Control.Walking) || !Control.Request.Ponder) return;
   {
     std::lock_guard<std::mutex> lock(Control.WaitLock);
     if (Control.PonderHitSeen.load()) return;
@@ -331,8 +347,11 @@ void AnswerWithoutSearch(const GoRequest& request) {
 
 void ResetSearchThread() {
   Control.Holding = false;
+  Control.Walking = false;
   Control.ToldNoWorker = false;
 }
+
+void SetSearchBetween(void (*between)()) { Control.Between = between; }
 
 void SetThreadStarter(std::thread (*start)(void (*)())) { Control.StartWorker = start ? start : StartThread; }
 
@@ -365,7 +384,7 @@ void StartSearch(const GoRequest& request) {
   // The game's history makes repetitions and the fifty-move rule count.
   BeginDrawWatch(GameHistory.Keys, GameHistory.Count, GameHistory.Clock);
   Limits.ScoreDraws = true;
-  Limits.AfterEvaluation = AdjustEvaluation;
+  Limits.AfterEvaluation = EvaluationMayBeAdjusted() ? AdjustEvaluation : nullptr;
   Control.MovesAtStart = Pos.MovesMadeUncapped;
   if (request.Ponder) {
     // Until ponderhit only the strength limit holds.
@@ -379,6 +398,10 @@ void StartSearch(const GoRequest& request) {
   // search whose ponderhit may bring one.
   const TimePlan plan = PlanTime(request, Control.Side, MoveOverheadMs());
   Control.MayBuildTables = !plan.Limited || plan.HardMs >= TableBuildAllowanceMs;
+  if (Control.Between != nullptr) {
+    SearchBetweenCommands();
+    return;
+  }
   try {
     Control.Worker = Control.StartWorker(RunSearch);
   } catch (const std::system_error& error) {

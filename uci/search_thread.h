@@ -29,6 +29,13 @@ void ResetSearchThread();
 // refuses threads.
 void SetThreadStarter(std::thread (*start)(void (*body)()));
 
+// Without threads (velmar-uci's Web Worker): every search runs on the thread
+// that reads the commands, which calls `between` in the walk every few
+// hundred nodes to let in the commands sent meanwhile (CommandsDuringSearch):
+// stop, ponderhit and isready then work as with a search thread, and the
+// search is the same. nullptr: each search on a thread of its own.
+void SetSearchBetween(void (*between)());
+
 // Sets up the front-end's limits for the request and starts the worker on
 // the game position.
 void StartSearch(const GoRequest& request);

@@ -65,6 +65,14 @@ void InitUci();
 // or pondering search that nothing stops).
 void AwaitBestMove();
 
+// For a search on the thread that reads the commands (SetSearchBetween):
+// reads the lines that are there without waiting and carries out those that
+// are answered while a search runs (isready, stop, ponderhit, debug), as the
+// command loop does while a search thread runs. Any other command stops the
+// search and waits, with the lines after it, for the command loop to read
+// it after the bestmove; so does the end of input.
+void CommandsDuringSearch();
+
 // Reads commands from standard input (through core/io.h) until quit or the
 // end of input; returns the exit status (1 after a failed read).
 int RunUci();

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the web page and drives it in Debian's Chromium with playwright-core:
-#   run_browser_tests.sh SOURCE_DIR WORK_DIR NATIVE_VELMAR
+#   run_browser_tests.sh SOURCE_DIR WORK_DIR NATIVE_VELMAR NATIVE_VELMAR_UCI
 # Exits 77 (skipped), with a line "skipped: REASON", when emscripten,
 # Chromium, Node.js or the npm packages cannot be had; any other failure
 # fails.
@@ -9,6 +9,7 @@ source_dir=$(cd "$1" && pwd)
 mkdir -p "$2"
 work=$(cd "$2" && pwd)
 native=$3
+native_uci=$4
 chromium=${VELMAR_CHROMIUM:-/usr/bin/chromium}
 
 if ! command -v node >/dev/null 2>&1; then echo "skipped: node not found"; exit 77; fi
@@ -29,13 +30,14 @@ web npm-ci "$source_dir/tests/web" "$work/test-npm"
 # The page served as a user serves it.
 . "$source_dir/tests/web/serve_site.sh"
 serve_site "$source_dir" "$work/site" "$work" || exit 1
-# The page, its views of the program's workings, the review, playing as
-# players play, and further parts, each a script of its own: all run, and
-# any failing fails the test.
+# The page (its parts by concern), its views of the program's workings, the
+# game review, playing as players play, take back and a loaded game's facts, velmar-uci's Web Worker in a client
+# page, and the page without a network (on a server of its own); all run,
+# and any failing fails the test.
 status=0
 for script in browser_test.js window_test.js review_test.js reload_test.js layout_test.js movelist_test.js announce_test.js \
-    play_test.js takeback_test.js; do
+    play_test.js takeback_test.js uci_worker_test.js offline_test.js; do
   NODE_PATH="$work/test-npm/node_modules" node "$source_dir/tests/web/$script" \
-    "$url" "$native" "$source_dir" "$chromium" "$work" </dev/null || status=1
+    "$url" "$native" "$source_dir" "$chromium" "$work" "$native_uci" </dev/null || status=1
 done
 exit "$status"
