@@ -7,6 +7,7 @@
 #include "core/position.h"
 #include "core/tables.h"
 #include "record/notation.h"
+#include "search/draws.h"
 #include "ui/commands.h"
 #include "web/json.h"
 #include "web/moves.h"
@@ -162,5 +163,25 @@ std::string LoadJson(std::string_view text) {
   }
   return json + "]}";
 }
+
+namespace {
+
+std::uint64_t GamePositionKey() {
+  RebuildPosition();
+  return PositionKey(0);
+}
+
+}  // namespace
+
+ReplayDraws::ReplayDraws(int clock) : Clock(clock), Keys{GamePositionKey()} {}
+
+void ReplayDraws::Played(const GameRecord& before, MoveRecord move) {
+  const bool irreversible = move.IsCapture || move.IsPromotion || PieceType[before.Squares[move.From]] == Pawn;
+  Clock = irreversible ? 0 : std::min(Clock + 1, 1000000);
+  if (irreversible) Keys.clear();
+  Keys.push_back(GamePositionKey());
+}
+
+int ReplayDraws::Repetitions() const { return static_cast<int>(std::count(Keys.begin(), Keys.end(), Keys.back())); }
 
 }  // namespace velmar
