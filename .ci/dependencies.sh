@@ -35,8 +35,9 @@ list_missing_dependencies() {
   want stockfish test -x /usr/games/stockfish
   # dpkg's own reading of the Debian packaging (debian.packaging).
   want dpkg-dev command -v dpkg-parsechangelog
-  # A chess database's own reader of velmar-review's output (pgnscid).
-  want scid test -x /usr/games/pgnscid
+  # A chess database's own reader of the record and of velmar-review's output (its Tcl
+  # interpreter tkscid).
+  want scid test -x /usr/games/tkscid
 }
 
 need() {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/position.h"
 #include "core/types.h"
@@ -18,6 +19,40 @@ std::string SanOf(const GameRecord& before, MoveRecord move, const GameRecord& a
 // The position in FEN; castling rights and the en-passant square are
 // written only where the pieces on the board allow them.
 std::string FenOf(const GameRecord& position);
+
+// SAN as compared: without check signs, annotations, "=" and "e.p.", with
+// 0-0 for O-O.
+std::string PlainSan(std::string_view san);
+
+// A move as written, with what it leaves open as -1.
+struct WrittenMove {
+  int Type = -1;  // the mover's PieceType; -1 where the origin is written in full instead
+  int FromFile = -1, FromRank = -1;
+  int To = -1;
+  int Promotion = -1;  // the piece a pawn becomes, index into "qrnb"
+  int Castling = 0;    // 1 short, 2 long
+  bool Coordinates = false;    // from and to squares, as e2e4
+  bool OriginWritten = false;  // SAN with the origin's file or rank, as Nbd2
+};
+
+// Reads SAN as players type it (Nc3, nc3, exd5, Nbd2, R1e2, e8=Q, e8Q,
+// O-O, 0-0-0, with + # ! ? or e.p. after) or coordinates (e2e4, e7e8q,
+// g1-f3); false when the text is neither. A pawn's move without its origin
+// goes along its file: e4, not exd5.
+bool ReadAlgebraic(std::string_view text, WrittenMove& written);
+
+// What a promotion written without its piece is taken for.
+enum class UnwrittenPromotion { Queen, Open };
+
+// The moves of a position that fit a written move.
+struct FittingMoves {
+  std::vector<RecordedMove> Legal;
+  // Legal promotions fit but their piece is not written (UnwrittenPromotion::Open).
+  bool PromotionOpen = false;
+  // Moves fit that would leave the mover's king attacked.
+  bool LeaveKingAttacked = false;
+};
+FittingMoves MovesFitting(const GameRecord& position, const WrittenMove& written, UnwrittenPromotion promotion);
 
 // The legal move of `position` that `text` names: in SAN (check signs,
 // annotations, "=" and "e.p." aside, 0-0 for O-O), in long algebraic (e2e4,

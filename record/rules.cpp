@@ -179,15 +179,20 @@ void PseudoLegalMoves(const GameRecord& g, RecordedMoveList& list) {
 
 }  // namespace
 
+void PseudoLegalMovesOf(const GameRecord& position, RecordedMoveList& list) { PseudoLegalMoves(position, list); }
+
+bool LeavesKingAttacked(const GameRecord& position, const RecordedMove& move) {
+  Piece board[64];
+  std::memcpy(board, position.Squares, sizeof board);
+  MakeOnBoard(board, move, position.SideToMove);
+  return KingAttacked(board, position.SideToMove);
+}
+
 void LegalMovesOf(const GameRecord& position, RecordedMoveList& list) {
   PseudoLegalMoves(position, list);
-  const Colour side = position.SideToMove;
   int kept = 0;
   for (int i = 0; i < list.Count; ++i) {
-    Piece board[64];
-    std::memcpy(board, position.Squares, sizeof board);
-    MakeOnBoard(board, list.Moves[i], side);
-    if (!KingAttacked(board, side)) list.Moves[kept++] = list.Moves[i];
+    if (!LeavesKingAttacked(position, list.Moves[i])) list.Moves[kept++] = list.Moves[i];
   }
   list.Count = kept;
 }

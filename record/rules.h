@@ -26,6 +26,10 @@ struct RecordedMoveList {
   int Count = 0;
 };
 
+// The moves of the side to move as the generator lists them, legal or not.
+void PseudoLegalMovesOf(const GameRecord& position, RecordedMoveList& list);
+// Whether the move leaves a king of the mover attacked (it is then illegal).
+bool LeavesKingAttacked(const GameRecord& position, const RecordedMove& move);
 // The legal moves of the side to move.
 void LegalMovesOf(const GameRecord& position, RecordedMoveList& list);
 // The position after a move of the side to move, as a game goes on: the

@@ -1,7 +1,6 @@
 #include "review/review.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
 
 #include "core/fen.h"
@@ -36,16 +35,6 @@ constexpr int LossClamp = 640;
 int Clamped(int score) {
   if (IsMate(score)) return score > 0 ? LossClamp : -LossClamp;
   return std::clamp(score, -LossClamp, LossClamp);
-}
-
-std::string PlainSan(std::string_view san) {
-  std::string out;
-  for (const char c : san) {
-    if (std::strchr("+#!?=", c) == nullptr) out += c;
-  }
-  if (out.size() > 4 && out.compare(out.size() - 4, 4, "e.p.") == 0) out.resize(out.size() - 4);
-  std::replace(out.begin(), out.end(), '0', 'O');  // 0-0 for O-O; no square has a 0
-  return out;
 }
 
 // Pawns with two decimals: 3.00, -0.25.

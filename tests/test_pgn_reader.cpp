@@ -227,6 +227,53 @@ TEST_F(PgnReaderTest, FindMoveTakesSanAndLooserForms) {
   }
 }
 
+// The moves a written move fits: a promotion without its piece is a queen's
+// for the PGN reader and left open for the page, and a move that would leave
+// the king attacked is told apart from no move at all.
+TEST_F(PgnReaderTest, MovesFittingAWrittenMove) {
+  struct Case {
+    const char* Fen;
+    const char* Text;
+    UnwrittenPromotion Promotion;
+    const char* Fits;  // the legal move as from, to and the promoted piece; "" for none
+    bool PromotionOpen, LeaveKingAttacked;
+  };
+  constexpr char Promote[] = "r3k2r/1P6/8/3pP3/8/8/8/R3K2R w KQkq d6 0 1";
+  constexpr char Pinned[] = "4r2k/8/8/8/8/8/4N3/4K3 w - - 0 1";
+  constexpr auto Queen = UnwrittenPromotion::Queen;
+  constexpr auto Open = UnwrittenPromotion::Open;
+  // clang-format off
+  const Case cases[] = {
+    {Promote, "b8", Queen, "b7b8q", false, false},
+    {Promote, "b8", Open, "", true, false},
+    {Promote, "bxa8", Queen, "b7a8q", false, false},
+    {Promote, "bxa8", Open, "", true, false},
+    {Promote, "b8=N", Open, "b7b8n", false, false},
+    {Promote, "Rd1", Open, "a1d1", false, false},
+    {Promote, "O-O", Open, "e1g1", false, false},
+    {Promote, "Rb3", Open, "", false, false},
+    {Pinned, "Nc3", Open, "", false, true},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Text) + " in " + c.Fen);
+    GameRecord position;
+    std::string error;
+    ASSERT_TRUE(ReadFenInto(c.Fen, position, error)) << error;
+    WrittenMove written;
+    ASSERT_TRUE(ReadAlgebraic(c.Text, written));
+    const FittingMoves fitting = MovesFitting(position, written, c.Promotion);
+    std::string fits;
+    for (const RecordedMove& m : fitting.Legal) {
+      fits += SquareName(m.From) + SquareName(m.To);
+      if (m.Promotion >= 0) fits += "qrnb"[m.Promotion];
+    }
+    EXPECT_EQ(fits, c.Fits);
+    EXPECT_EQ(fitting.PromotionOpen, c.PromotionOpen);
+    EXPECT_EQ(fitting.LeaveKingAttacked, c.LeaveKingAttacked);
+  }
+}
+
 // The record's own file read back: every move the program played, and
 // every position on the way, as the program had them.
 class PgnRoundTripTest : public PgnReaderTest {

@@ -177,6 +177,9 @@ TEST_F(WebPageTest, ABadPgnOrFenIsReportedAndChangesNothing) {
     // in test_pgn_reader.cpp).
     {"1. e4 e5 2. Ke3", "ply 3: illegal move Ke3"},
     {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w - - 0 1", "invalid character"},
+    // A board of too few or too many ranks is a bad FEN, not a move.
+    {"4k3/8/8/8/8/8/R3K3 w - - 0 1", "a bad FEN: its board has 7 ranks, a FEN gives 8"},
+    {"4k3/8/8/8/8/8/8/8/R3K3 w - - 0 1", "a bad FEN: its board has 9 ranks, a FEN gives 8"},
     {"", "nothing"},
     // Positions no game reaches, which the program's rules do not foresee.
     {"8/8/8/8/8/8/8/8 w - - 0 1", "one king"},

@@ -1,43 +1,32 @@
 #include "uci/search_thread.h"
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
 
-#include "core/fen.h"
-#include "core/position.h"
-#include "core/tables.h"
-#include "eval/variables.h"
+#include "core/variables.h"
 #include "search/draws.h"
 #include "search/limits.h"
 #include "search/search.h"
 #include "uci/basic_mates.h"
 #include "uci/evaluation.h"
+#include "uci/go_limits.h"
 #include "uci/options.h"
 #include "uci/output.h"
 #include "uci/position.h"
+#include "uci/search_report.h"
 
 namespace velmar::uci {
 
 namespace {
 
-// A long iteration is reported at least this often.
-constexpr auto ProgressInterval = std::chrono::milliseconds(1000);
-
 std::thread StartThread(void (*body)()) { return std::thread(body); }
 
-// The least time for a move in which an ending's table may be built on the
-// search's own thread (where none can be started for the build).
-constexpr std::int64_t TableBuildAllowanceMs = 5000;
-
-struct SearchControl {
+struct ThreadControl {
   std::thread Worker;
   bool Running = false;  // a worker has been started and not yet joined (main thread only)
   std::thread (*StartWorker)(void (*)()) = StartThread;
@@ -54,175 +43,26 @@ struct SearchControl {
   // infinite one waits for stop, a pondering one for ponderhit or stop).
   std::mutex WaitLock;
   std::condition_variable Wake;
-  // Set by the main thread at ponderhit; the time is written first.
-  std::atomic<bool> PonderHitSeen{false};
-  LimitClock::time_point PonderHitTime;
-
-  // Set up by the main thread before the worker starts.
-  GoRequest Request;
-  Colour Side = White;
-  LimitClock::time_point Began;
-  std::uint64_t MovesAtStart = 0;
-  std::int32_t SavedFnodel = 0;
-  std::int32_t Budget = INT32_MAX;  // the strength limit's FNODEL
-  bool MayBuildTables = true;  // the search has time to build an ending's table
-
-  // Written by the worker, read by tests that wait on them: the deepest
-  // iteration completed, and whether the walk is over.
-  std::atomic<int> IterationsDone{0};
+  // Written by the worker, read by tests that wait on it: whether the walk
+  // is over.
   std::atomic<bool> WalkOver{false};
-
-  // The worker's own.
-  bool Pondering = false;  // no limits yet: ponderhit not yet applied
-  LimitClock::time_point LastReport;
-  MoveRecord LastLine[MaxPly + 1];  // pv of the last completed iteration
-  int LastLineLength = 0;
 };
-SearchControl Control;
-
-std::int64_t MsSince(LimitClock::time_point from, LimitClock::time_point now) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(now - from).count();
-}
-
-std::uint64_t MovesSoFar() { return Pos.MovesMadeUncapped - Control.MovesAtStart; }
-
-// "nodes N nps N time T" as of now.
-std::string Counters(LimitClock::time_point now) {
-  const std::int64_t ms = MsSince(Control.Began, now);
-  const std::uint64_t nodes = MovesSoFar();
-  const std::uint64_t nps = nodes * 1000 / static_cast<std::uint64_t>(std::max<std::int64_t>(ms, 1));
-  return "nodes " + std::to_string(nodes) + " nps " + std::to_string(nps) + " time " + std::to_string(ms);
-}
-
-// The limits of the request, counted from `from`: at the start of a search,
-// or at the ponderhit of a pondering one. The node budget is FNODEL: the
-// option's value for a plain `go`, no limit when another limit rules; the
-// strength limit caps it in every case. `go nodes` cuts the walk itself.
-void ApplyRequestLimits(LimitClock::time_point from) {
-  const GoRequest& request = Control.Request;
-  Limits.MaxDepth = request.Depth;
-  const TimePlan plan = PlanTime(request, Control.Side, MoveOverheadMs());
-  Limits.HasDeadline = plan.Limited;
-  Limits.HasSoftDeadline = plan.Limited;
-  if (plan.Limited) {
-    Limits.Deadline = from + std::chrono::milliseconds(plan.HardMs);
-    Limits.SoftDeadline = from + std::chrono::milliseconds(plan.SoftMs);
-  }
-  if (request.HasNodes) {
-    const auto nodes = static_cast<std::uint64_t>(request.Nodes);
-    Limits.MoveLimit = Control.MovesAtStart + std::min(nodes, UINT64_MAX - Control.MovesAtStart);
-  }
-  const bool otherLimit = request.Infinite || request.HasNodes || request.Depth > 0 || plan.Limited;
-  EvaluationVariables.FNODEL = std::min(otherLimit ? INT32_MAX : Control.SavedFnodel, Control.Budget);
-}
-
-// On the worker: the ponderhit, once the main thread has seen it. True when
-// the walk is to end at once: pondering has already gone deeper than the
-// depth asked for, or spent the node budget, in an iteration that the
-// search would not have begun under the limits of its go.
-bool TakePonderHit() {
-  if (!Control.Pondering || !Control.PonderHitSeen.load(std::memory_order_acquire)) return false;
-  Control.Pondering = false;
-  ApplyRequestLimits(Control.PonderHitTime);
-  return (Limits.MaxDepth > 0 && SearchData.IterationDepth > Limits.MaxDepth) ||
-         Pos.NodeCount >= EvaluationVariables.FNODEL;
-}
-
-// The root move being searched: its name and its number among the legal
-// root moves in search order (the list keeps the searched ones in front).
-std::string CurrentMove() {
-  const int entry = SearchData.PlyMove[1];
-  int number = 1;
-  for (int i = 2; i < entry; ++i) number += Stack.MoveRecords[i].Illegal ? 0 : 1;
-  return "currmove " + CoordinateMove(Stack.MoveRecords[entry]) + " currmovenumber " + std::to_string(number);
-}
-
-// Inside the walk (below the root) every few hundred nodes.
-bool PollWalk() {
-  if (Control.Walking) Control.Between();
-  if (TakePonderHit()) return true;
-  const LimitClock::time_point now = LimitNow();
-  if (now - Control.LastReport >= ProgressInterval) {
-    Control.LastReport = now;
-    SendLine("info depth " + std::to_string(SearchData.IterationDepth) + " seldepth " +
-             std::to_string(std::max(Pv.SelDepth, SearchData.IterationDepth)) + " " + Counters(now) + " " +
-             CurrentMove());
-  }
-  return false;
-}
-
-void ReportIteration(int depth) {
-  TakePonderHit();
-  // The root's line; should no root move have improved the root in this
-  // pass (a re-search that failed again), the best root move alone.
-  if (Pv.Length[0] > 0) {
-    Control.LastLineLength = Pv.Length[0];
-    std::copy(Pv.Line[0], Pv.Line[0] + Pv.Length[0], Control.LastLine);
-  } else {
-    Control.LastLineLength = Stack.MoveStackTop > 2 ? 1 : 0;
-    Control.LastLine[0] = Stack.MoveRecords[2];
-  }
-  const LimitClock::time_point now = LimitNow();
-  Control.LastReport = now;
-  std::string line = "info depth " + std::to_string(depth) + " seldepth " +
-                     std::to_string(std::max(Pv.SelDepth, depth)) + " score " +
-                     ScoreText(SearchData.NodeValue[2]) + " " + Counters(now);
-  if (Control.LastLineLength > 0) {
-    line += " pv";
-    for (int k = 0; k < Control.LastLineLength; ++k) line += " " + CoordinateMove(Control.LastLine[k]);
-  }
-  SendLine(line);
-  Pv.SelDepth = 0;
-  Control.IterationsDone.store(depth);
-}
-
-// The move to play: the search's choice when it names a legal root move;
-// when a stop came before the first root move was fully searched, the first
-// legal move of the root list (sorted by the preliminary evaluation).
-std::optional<MoveRecord> ChosenMove(int entry) {
-  if (entry >= 2 && entry < Stack.MoveStackTop && !Stack.MoveRecords[entry].Illegal) {
-    return Stack.MoveRecords[entry];
-  }
-  for (int i = 2; i < Stack.MoveStackTop; ++i) {
-    if (!Stack.MoveRecords[i].Illegal) return Stack.MoveRecords[i];
-  }
-  return std::nullopt;
-}
-
-// The expected reply to the move played: the second move of a line that
-// starts with it (the root's line, or that of the last completed iteration
-// when the last one was cut short before the root had a line).
-std::optional<MoveRecord> PonderMove(MoveRecord played) {
-  const std::string name = CoordinateMove(played);
-  if (Pv.Length[0] >= 2 && CoordinateMove(Pv.Line[0][0]) == name) return Pv.Line[0][1];
-  if (Control.LastLineLength >= 2 && CoordinateMove(Control.LastLine[0]) == name) return Control.LastLine[1];
-  return std::nullopt;
-}
+ThreadControl Control;
 
 bool MayAnswer() {
   if (Limits.StopRequested.load()) return true;
-  if (Control.Request.Ponder && !Control.PonderHitSeen.load()) return false;
-  return !Control.Request.Infinite;
+  if (Go.Request.Ponder && !Go.PonderHitSeen.load()) return false;
+  return !Go.Request.Infinite;
 }
 
 // The walk, and the answer it ends in.
 std::string Walk() {
-  PrepareBasicMates(Control.MayBuildTables);
+  PrepareBasicMates(Go.MayBuildTables);
   const int entry = Search();
   Control.WalkOver.store(true);
   const bool cut = Limits.WalkCut;
-  EvaluationVariables.FNODEL = Control.SavedFnodel;
-  const std::optional<MoveRecord> move = ChosenMove(entry);
-  if (!move) {
-    SendLine(SideToMoveInCheck() ? "info depth 0 score mate 0" : "info depth 0 score cp 0");
-  } else if (cut && DebugOn()) {
-    SendInfo("iteration " + std::to_string(SearchData.IterationDepth) + " cut short after " +
-             std::to_string(MsSince(Control.Began, LimitNow())) + " ms");
-  }
-  if (!move) return "bestmove 0000";
-  std::string answer = "bestmove " + CoordinateMove(*move);
-  if (const std::optional<MoveRecord> reply = PonderMove(*move)) answer += " ponder " + CoordinateMove(*reply);
-  return answer;
+  EvaluationVariables.FNODEL = Go.SavedFnodel;
+  return FinalReport(entry, cut);
 }
 
 // The worker's body. Running out of memory there ends the program as
@@ -264,23 +104,26 @@ void SearchOnThisThread(const std::system_error& error) {
              "without a time limit ends within " +
              std::to_string(UnthreadedSearchBoundMs) + " ms");
   }
-  if (Control.Pondering) {
-    Control.Pondering = false;
-    ApplyRequestLimits(Control.Began);
+  if (Go.Pondering) {
+    Go.Pondering = false;
+    ApplyRequestLimits(Go.Began);
   }
   if (!Limits.HasDeadline) {
     Limits.HasDeadline = true;
-    Limits.Deadline = Control.Began + std::chrono::milliseconds(UnthreadedSearchBoundMs);
+    Limits.Deadline = Go.Began + std::chrono::milliseconds(UnthreadedSearchBoundMs);
     Limits.HasSoftDeadline = true;
     Limits.SoftDeadline = Limits.Deadline;
   }
   HoldAnswer(Walk());
 }
 
-// A search on this thread that reads the commands in its walk.
+// A search on this thread that reads the commands in its walk (the walk's
+// poll calls Between while it runs).
 void SearchBetweenCommands() {
   Control.Walking = true;
+  Report.Between = Control.Between;
   std::string answer = Walk();
+  Report.Between = nullptr;
   Control.Walking = false;
   HoldAnswer(std::move(answer));
 }
@@ -321,25 +164,25 @@ void AwaitSearch() {
 
 void PonderHit() {
   if (Control.Holding) {
-    if (Control.Request.Ponder) Control.PonderHitSeen.store(true);
+    if (Go.Request.Ponder) Go.PonderHitSeen.store(true);
     AnswerIfDue();
     return;
   }
-  if (!(Control.Running || Control.Walking) || !Control.Request.Ponder) return;
+  if (!(Control.Running || Control.Walking) || !Go.Request.Ponder) return;
   {
     std::lock_guard<std::mutex> lock(Control.WaitLock);
-    if (Control.PonderHitSeen.load()) return;
-    Control.PonderHitTime = LimitNow();
-    Control.PonderHitSeen.store(true, std::memory_order_release);
+    if (Go.PonderHitSeen.load()) return;
+    Go.PonderHitTime = LimitNow();
+    Go.PonderHitSeen.store(true, std::memory_order_release);
   }
   Control.Wake.notify_all();
 }
 
 void AnswerWithoutSearch(const GoRequest& request) {
-  Control.Request = request;
-  Control.PonderHitSeen.store(false);
+  Go.Request = request;
+  Go.PonderHitSeen.store(false);
   // No walk at all: the one to wait for is over.
-  Control.IterationsDone.store(0);
+  Report.IterationsDone.store(0);
   Control.WalkOver.store(true);
   ClearSearchLimits();
   HoldAnswer("bestmove 0000");
@@ -348,6 +191,7 @@ void AnswerWithoutSearch(const GoRequest& request) {
 void ResetSearchThread() {
   Control.Holding = false;
   Control.Walking = false;
+  Report.Between = nullptr;
   Control.ToldNoWorker = false;
 }
 
@@ -355,21 +199,21 @@ void SetSearchBetween(void (*between)()) { Control.Between = between; }
 
 void SetThreadStarter(std::thread (*start)(void (*)())) { Control.StartWorker = start ? start : StartThread; }
 
-int IterationsCompleted() { return Control.IterationsDone.load(); }
+int IterationsCompleted() { return Report.IterationsDone.load(); }
 
 bool WalkEnded() { return Control.WalkOver.load(); }
 
 void StartSearch(const GoRequest& request) {
-  Control.Request = request;
-  Control.Side = GamePosition.SideToMove;
-  Control.Began = LimitNow();
-  Control.LastReport = Control.Began;
-  Control.SavedFnodel = EvaluationVariables.FNODEL;
-  Control.Budget = StrengthBudget();
-  Control.PonderHitSeen.store(false);
-  Control.Pondering = request.Ponder;
-  Control.LastLineLength = 0;
-  Control.IterationsDone.store(0);
+  Go.Request = request;
+  Go.Side = GamePosition.SideToMove;
+  Go.Began = LimitNow();
+  Report.LastReport = Go.Began;
+  Go.SavedFnodel = EvaluationVariables.FNODEL;
+  Go.Budget = StrengthBudget();
+  Go.PonderHitSeen.store(false);
+  Go.Pondering = request.Ponder;
+  Report.LastLineLength = 0;
+  Report.IterationsDone.store(0);
   Control.WalkOver.store(false);
 
   ClearSearchLimits();
@@ -385,19 +229,14 @@ void StartSearch(const GoRequest& request) {
   BeginDrawWatch(GameHistory.Keys, GameHistory.Count, GameHistory.Clock);
   Limits.ScoreDraws = true;
   Limits.AfterEvaluation = EvaluationMayBeAdjusted() ? AdjustEvaluation : nullptr;
-  Control.MovesAtStart = Pos.MovesMadeUncapped;
+  Go.MovesAtStart = Pos.MovesMadeUncapped;
   if (request.Ponder) {
     // Until ponderhit only the strength limit holds.
-    EvaluationVariables.FNODEL = Control.Budget;
+    EvaluationVariables.FNODEL = Go.Budget;
   } else {
-    ApplyRequestLimits(Control.Began);
+    ApplyRequestLimits(Go.Began);
   }
-  // An ending's table takes a second or two to build: it is built beside
-  // the searches, and only where that cannot be, within the search's own
-  // time, but not within a move of a fast clock, nor before a pondering
-  // search whose ponderhit may bring one.
-  const TimePlan plan = PlanTime(request, Control.Side, MoveOverheadMs());
-  Control.MayBuildTables = !plan.Limited || plan.HardMs >= TableBuildAllowanceMs;
+  Go.MayBuildTables = TimeToBuildTables(request, Go.Side);
   if (Control.Between != nullptr) {
     SearchBetweenCommands();
     return;

@@ -30,8 +30,8 @@ void ResetSearchThread();
 void SetThreadStarter(std::thread (*start)(void (*body)()));
 
 // Without threads (velmar-uci's Web Worker): every search runs on the thread
-// that reads the commands, which calls `between` in the walk every few
-// hundred nodes to let in the commands sent meanwhile (CommandsDuringSearch):
+// that reads the commands, which calls `between` in the walk every 256
+// moves to let in the commands sent meanwhile (CommandsDuringSearch):
 // stop, ponderhit and isready then work as with a search thread, and the
 // search is the same. nullptr: each search on a thread of its own.
 void SetSearchBetween(void (*between)());

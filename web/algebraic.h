@@ -2,8 +2,8 @@
 // Nc3, exd5, O-O, e8=Q, or coordinates such as e2e4, e7e8q), read for the
 // page: when the program itself would refuse the line but it names exactly
 // one legal move, the page types the program's own descriptive text for
-// that move instead. Worked out with the program's move reader, its move
-// list and the record's SAN.
+// that move instead. Worked out with the program's move reader and the
+// record's reading of the move and its SAN.
 #pragma once
 
 #include <string>

@@ -56,33 +56,6 @@ export function inWords(announcement) {
   return rest ? `${words}, ${rest}` : words;
 }
 
-// Who made each move of the game: 'You' for a move the player typed (the
-// program says "Your move - "), 'Velmar' for the program's own ("My move -
-// "), '' for a move of a loaded game, which the page typed for it. Read from
-// the program's output as the moves are made: a move line in the output
-// that raised the game's count of moves (WH prints one again, raising
-// nothing).
-let movers = { game: null, plies: 0, who: [] };
-const typingLoadedMoves = () => {
-  const { loaded, program } = game;
-  const line = program ? program.lines.length - 1 : -1;
-  return busy() && !!loaded && line > loaded.from && line < loaded.to;
-};
-pageEvents.addEventListener('output', ({ detail: { text, snapshot } }) => {
-  if (!snapshot) return;
-  if (movers.game !== snapshot.game) movers = { game: snapshot.game, plies: 0, who: [] };
-  const rise = snapshot.plies - movers.plies;
-  movers.plies = snapshot.plies;
-  if (rise <= 0) return;
-  const lines = [...text.matchAll(/^ *(Your|My) move - /gm)].map((m) => m[1]);
-  const loadedMove = typingLoadedMoves();
-  for (let k = 0; k < rise; k++) {
-    const line = lines[lines.length - rise + k];
-    movers.who[snapshot.plies - rise + k] = loadedMove ? '' : line === 'My' ? 'Velmar' : line === 'Your' ? 'You' : undefined;
-  }
-});
-pageEvents.addEventListener('takenBack', ({ detail }) => { movers.plies = detail.plies; });
-
 // The move's words, with a mate and a stalemate said as such (the program
 // marks the player's mating move only with CHECK.).
 function moveInWords(ply, last) {
@@ -122,6 +95,7 @@ function tell() {
   told.forEach((ply, i) => {
     const index = record.plies.length - told.length + i;
     const white = (index % 2 === 0) === (startSide === 'w');
+    const { movers } = game;
     const known = movers.game === latest.snapshot.game ? movers.who[index] : undefined;
     const whose = known !== undefined ? known : (white ? 'white' : 'black') === game.side ? 'You' : 'Velmar';
     const side = white ? 'White' : 'Black';
@@ -145,7 +119,6 @@ pageEvents.addEventListener('takenBack', ({ detail }) => {
 });
 pageEvents.addEventListener('started', ({ detail }) => {
   said = { game: null, plies: 0 };
-  movers = { game: null, plies: 0, who: [] };
   latest = null;
   lastBanner = '';
   say(detail.fed ? 'The game is being typed into the program.' : 'New game.', true);

@@ -35,6 +35,7 @@
 // into #panels, that follows pageEvents and asks game.analyst.
 import { encoder } from './bytes.js';
 import { terminal } from './terminal.js';
+import { pageEvents } from './events.js';
 import { busy, game } from './game.js';
 import * as hints from './hint.js';
 import { Program } from './instances.js';
@@ -57,6 +58,9 @@ import './evaluation-view.js';
 import './weights-panel.js';
 import './search-view.js';
 import './review-view.js';
+
+let takenBack = 0;
+pageEvents.addEventListener('takenBack', () => { takenBack += 1; });
 
 // For the tests, and for anyone curious at the browser's console.
 window.velmarPage = {
@@ -120,6 +124,9 @@ window.velmarPage = {
   get redoable() { return redoLine.length; },
   get sounds() { return sound.played.slice(); },
   get result() { return game.hooks.ended() ? game.result.result : null; },
+  // Take backs done, and whether the board offers the side to move its moves.
+  get takenBack() { return takenBack; },
+  get boardTakesMoves() { return board.state.movable.color !== undefined; },
 };
 
 // Start-up: the game kept from before, or the program's greeting.

@@ -40,6 +40,19 @@ export const game = {
   movesFor: null,
   movesState: null,
   warmedUp: false,
+  // Who made each move of the game: 'You' for a move the player typed (the
+  // program says "Your move - "), 'Velmar' for the program's own ("My move
+  // - "), '' for a move of a loaded game, which the page typed for it. Read
+  // from the output as the moves are made: a move line in output that
+  // raised the game's count of moves (WH prints one again, raising none).
+  movers: { game: null, plies: 0, who: [] },
+  // What a loaded game had that the program's record cannot carry: its
+  // FEN's halfmove clock ({ fen, halfmove }: the set-up's FEN as the record
+  // writes it) and its result (shown while the game stands finished). The
+  // record shown, downloaded and read carries them.
+  facts: null,
+  // A line entered and being read before it is sent (algebraic input).
+  unsent: null,
   // A result the page gave (a resignation, a draw, the flag's fall), and
   // the FNODEL values the clock typed for Velmar's moves (not strengths).
   result: null,
@@ -70,7 +83,8 @@ const pausing = () => terminal.outputText.endsWith(' Pausing \n');
 // A fresh run of the program. `lines` are typed in at once (the strength
 // first, when it is not the default); `fed` are typed in one at each wait,
 // so that each has its wait to take back to; `done` runs after the last.
-export function startProgram(lines = [], fed = null) {
+// `facts`: what a loaded game has that the record cannot carry.
+export function startProgram(lines = [], fed = null, facts = null) {
   if (game.program) game.program.stop();
   endPendingMove();
   closePromotion();
@@ -78,10 +92,12 @@ export function startProgram(lines = [], fed = null) {
   game.feeding = null;
   game.checkpoints = [];
   game.record = null;
-  game.finished = '';
+  game.finished = fed && fed.finished ? fed.finished : '';
   game.viewing = null;
   game.result = null;
   game.loaded = fed && fed.loaded ? fed.loaded : null;
+  game.facts = facts || (fed && fed.facts) || null;
+  game.movers = { game: null, plies: 0, who: [] };
   terminal.reset();
   $('hint-text').textContent = '';
   $('notation-help').textContent = '';
@@ -91,10 +107,12 @@ export function startProgram(lines = [], fed = null) {
   if (game.level !== DEFAULT_LEVEL && !(fed && fed.verbatim)) first.push(`LE FNODEL ${game.level}`);
   first.push(...lines);
   for (const line of first) game.program.send(line);
-  if (fed) game.feeding = { lines: fed.lines, next: 0, done: fed.done };
+  if (fed) game.feeding = { lines: fed.lines, next: 0, done: fed.done, check: fed.check || null, verbatim: !!fed.verbatim };
   // The loader's range counts from the first line it types.
   if (game.loaded && !fed.verbatim) game.loaded = { from: game.loaded.from + first.length, to: game.loaded.to + first.length };
   status('');
+  // Another game: the one kept before is gone (kept again at the first wait).
+  if (!(fed && fed.verbatim)) clearGame();
   emit('started', { program: game.program, fed: !!fed, resumed: !!(fed && fed.verbatim) });
   terminal.focus();
 }
@@ -110,7 +128,10 @@ export const liveHandlers = {
     if (p !== game.program) return;
     const text = p.decoder.decode(bytes);
     terminal.show(text);
-    if (snapshot) follow(snapshot);
+    if (snapshot) {
+      noteMovers(text, snapshot);
+      follow(snapshot);
+    }
     emit('output', { text, snapshot });
   },
   waiting(p, consumed, snapshot) {
@@ -124,8 +145,16 @@ export const liveHandlers = {
     }
     if (all && game.feeding) {
       const feeding = game.feeding;
+      // A check on the way: the output once so many lines are in.
+      if (feeding.check && p.lines.length === feeding.check.lines) {
+        const { ok } = feeding.check;
+        feeding.check = null;
+        if (ok() === false) return;
+      }
       if (feeding.next < feeding.lines.length) {
         p.send(feeding.lines[feeding.next++]);
+        // A loaded game is kept as it is typed in, its lines still to come with it.
+        keep();
         follow(snapshot);
         return;
       }
@@ -155,6 +184,45 @@ export const liveHandlers = {
 
 // ---- Following the program ---------------------------------------------------
 
+// Whether the page is typing in a loaded game's moves (the line the program
+// is on lies between the loader's SW RE OFF and SW RE ON).
+function typingLoadedMoves() {
+  const { loaded, program } = game;
+  const line = program ? program.lines.length - 1 : -1;
+  return busy() && !!loaded && line > loaded.from && line < loaded.to;
+}
+
+function noteMovers(text, snapshot) {
+  if (game.movers.game !== snapshot.game) game.movers = { game: snapshot.game, plies: 0, who: [] };
+  const movers = game.movers;
+  const rise = snapshot.plies - movers.plies;
+  movers.plies = snapshot.plies;
+  if (rise <= 0) return;
+  const lines = [...text.matchAll(/^ *(Your|My) move - /gm)].map((m) => m[1]);
+  const loadedMove = typingLoadedMoves();
+  for (let k = 0; k < rise; k++) {
+    const line = lines[lines.length - rise + k];
+    movers.who[snapshot.plies - rise + k] = loadedMove ? '' : line === 'My' ? 'Velmar' : line === 'Your' ? 'You' : undefined;
+  }
+}
+
+// The record as the page shows it: the program's, with what a loaded game
+// had that it cannot carry (its FEN's halfmove clock; its result while the
+// game stands finished), then with a result the page gave (results.js).
+export function shownRecord(pgn) {
+  const { facts } = game;
+  let text = pgn;
+  if (facts && facts.fen) {
+    const [placement, side, castling, ep, , number] = facts.fen.split(' ');
+    const tag = `[FEN "${placement} ${side} ${castling} ${ep} 0 ${number}"]`;
+    text = text.replace(tag, `[FEN "${placement} ${side} ${castling} ${ep} ${facts.halfmove} ${number}"]`);
+  }
+  if (facts && facts.result && game.finished) {
+    text = text.replace('[Result "*"]', `[Result "${facts.result}"]`).replace(/ \*(\s*)$/, ` ${facts.result}$1`);
+  }
+  return game.hooks.recordText(text);
+}
+
 // The board follows the program's game position.
 export async function follow(snapshot) {
   if (!snapshot) return;
@@ -162,7 +230,7 @@ export async function follow(snapshot) {
   const recordChanged = !game.shown || game.shown.pgn !== snapshot.pgn;
   game.shown = snapshot;
   const pgn = $('pgn');
-  pgn.textContent = game.hooks.recordText(snapshot.pgn);
+  pgn.textContent = shownRecord(snapshot.pgn);
   // The record box shows the latest move.
   if (recordChanged) pgn.scrollTop = pgn.scrollHeight;
   // The strength a new game starts with is the program's, however it was
@@ -203,7 +271,7 @@ export async function follow(snapshot) {
 async function readRecord(snapshot) {
   let record = null;
   try {
-    record = await game.analyst.ask('game', snapshot.pgn);
+    record = await game.analyst.ask('game', shownRecord(snapshot.pgn));
   } catch (error) {
     record = null;
   }
@@ -249,8 +317,11 @@ export function sendLine(line) {
     return;
   }
   // The line may be read first (algebraic input): keys typed meanwhile wait.
+  // Kept meanwhile as the line typed, not yet sent (stored-game.js).
   terminal.hold();
+  game.unsent = line;
   filter(line).catch(() => line).then((typed) => {
+    game.unsent = null;
     if (busy()) terminal.setEdit(line); else sendNow(typed);
     terminal.release();
   });
@@ -266,6 +337,9 @@ export function send(line) {
   const { program } = game;
   if (!program || !program.alive || busy()) return;
   program.send(line);
+  // Kept at once: a reload, or the browser closed, while the program works
+  // on the line brings it back typed again.
+  keep();
   updateBoard();
 }
 
@@ -297,5 +371,8 @@ export function view(position) {
 // Shows the finished game read only, with its result.
 export function markFinished(result) {
   game.finished = result;
+  game.facts = { ...(game.facts || {}), result };
+  if (game.shown) $('pgn').textContent = shownRecord(game.shown.pgn);
   updateBoard();
+  keep();
 }

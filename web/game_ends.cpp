@@ -16,16 +16,6 @@
 #include "web/program_state.h"
 
 namespace velmar {
-namespace {
-
-// The key of the game position, as the search's draw watch computes it.
-std::uint64_t GamePositionKey() {
-  RebuildPosition();
-  return PositionKey(0);
-}
-
-}  // namespace
-
 bool InsufficientMaterial(const GameRecord& position) {
   int minors = 0, knights = 0;
   int bishopColours = 0;  // bit 0: a bishop on a dark square, bit 1: on a light one
@@ -46,8 +36,7 @@ std::string GameJson(std::string_view text) {
   int clock = 0;
   PgnGame game;
   if (!StartPgnGame(text, game, error, &clock)) return FailureJson(error);
-  // The positions since the last capture or pawn move, for the repetitions.
-  std::vector<std::uint64_t> keys = {GamePositionKey()};
+  ReplayDraws draws(clock);
   std::string json = "{\"ok\":true,\"start\":{\"fen\":" + Quoted(FenOf(GamePosition)) +
                      ",\"state\":" + Quoted(PositionState()) + "},\"plies\":[";
   bool first = true;
@@ -60,10 +49,7 @@ std::string GameJson(std::string_view text) {
     const std::string announced = AnnouncedText(move);
     GamePosition = after;
     LastMove = lastAfter;
-    const bool irreversible = move.IsCapture || move.IsPromotion || PieceType[before.Squares[move.From]] == Pawn;
-    clock = irreversible ? 0 : std::min(clock + 1, 1000000);
-    if (irreversible) keys.clear();
-    keys.push_back(GamePositionKey());
+    draws.Played(before, move);
     json += first ? "" : ",";
     first = false;
     json += "{\"san\":" + Quoted(SanOf(before, move, after)) + ",\"announcement\":" + Quoted(announced) +
@@ -77,9 +63,9 @@ std::string GameJson(std::string_view text) {
   const std::vector<MoveRecord> legal = LegalRootMoves();
   if (legal.empty()) {
     end = SideToMoveInCheck() ? "checkmate" : "stalemate";
-  } else if (std::count(keys.begin(), keys.end(), keys.back()) >= 3) {
+  } else if (draws.Repetitions() >= 3) {
     end = "threefold";
-  } else if (clock >= FiftyMovePlies) {
+  } else if (draws.Clock >= FiftyMovePlies) {
     end = "fifty";
   } else if (InsufficientMaterial(GamePosition)) {
     end = "material";

@@ -7,6 +7,7 @@
 #include "core/position.h"
 #include "core/tables.h"
 #include "record/notation.h"
+#include "search/draws.h"
 #include "ui/commands.h"
 #include "web/json.h"
 #include "web/moves.h"
@@ -135,9 +136,15 @@ std::string LoadJson(std::string_view text) {
   // Rights and squares no game could leave are simply taken out.
   FenRepairs repairs;
   int plies = 0;
-  bool isFen = text.find('[') == std::string_view::npos && std::count(text.begin(), text.end(), '/') >= 7 &&
-               text.find('.') == std::string_view::npos;
+  // A FEN: its first word is a board, ranks between '/' (whatever their
+  // number: a wrong one is a bad FEN, not a move; no move of a PGN game has
+  // a '/', and no FEN a '.').
+  const std::string_view word = text.substr(0, text.find_first_of(" \t\r\n"));
+  const bool isFen = text.find('[') == std::string_view::npos && word.find('/') != std::string_view::npos &&
+                     word.find('.') == std::string_view::npos && word != "1/2-1/2";
   if (isFen) {
+    const auto ranks = std::count(word.begin(), word.end(), '/') + 1;
+    if (ranks != 8) return FailureJson("a bad FEN: its board has " + std::to_string(ranks) + " ranks, a FEN gives 8");
     std::string line(text.substr(0, text.find('\n')));
     if (!ReadFen(line, error) || !CheckFenPosition(error, repairs)) return FailureJson("FEN: " + error);
   } else {
@@ -156,5 +163,25 @@ std::string LoadJson(std::string_view text) {
   }
   return json + "]}";
 }
+
+namespace {
+
+std::uint64_t GamePositionKey() {
+  RebuildPosition();
+  return PositionKey(0);
+}
+
+}  // namespace
+
+ReplayDraws::ReplayDraws(int clock) : Clock(clock), Keys{GamePositionKey()} {}
+
+void ReplayDraws::Played(const GameRecord& before, MoveRecord move) {
+  const bool irreversible = move.IsCapture || move.IsPromotion || PieceType[before.Squares[move.From]] == Pawn;
+  Clock = irreversible ? 0 : std::min(Clock + 1, 1000000);
+  if (irreversible) Keys.clear();
+  Keys.push_back(GamePositionKey());
+}
+
+int ReplayDraws::Repetitions() const { return static_cast<int>(std::count(Keys.begin(), Keys.end(), Keys.back())); }
 
 }  // namespace velmar

@@ -3,6 +3,7 @@
 // and ST statements.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -36,5 +37,19 @@ bool StartPgnGame(std::string_view text, PgnGame& game, std::string& error, int*
 
 // Plays the game's moves on the game position with the program's own moves.
 bool PlayPgnMoves(const PgnGame& game, int& played, std::string& error, const PlayedMove& onMove = {});
+
+// What the repetition and fifty-move rules need of a game as it is played
+// on: the keys of the positions since the last capture or pawn move (as the
+// search's draw watch computes them) and the half-move clock.
+struct ReplayDraws {
+  int Clock = 0;
+  std::vector<std::uint64_t> Keys;
+  // From the game position, with the half-move clock it starts with.
+  explicit ReplayDraws(int clock);
+  // After `move` was played from `before`, leaving the game position.
+  void Played(const GameRecord& before, MoveRecord move);
+  // How often the game position has stood since the last capture or pawn move.
+  int Repetitions() const;
+};
 
 }  // namespace velmar

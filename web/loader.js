@@ -4,7 +4,7 @@
 // move list and take back hold the whole game. A text of several games
 // offers a short list to choose from; a game that has ended is shown and
 // not played on; what the program's record cannot carry is named.
-import { game, markFinished, startProgram } from './game.js';
+import { game, markFinished, shownRecord, startProgram } from './game.js';
 import { showSide } from './controls.js';
 
 const $ = (id) => document.getElementById(id);
@@ -75,6 +75,18 @@ function choose(games) {
 
 const sideOf = (fen) => (fen.split(' ')[1] === 'b' ? 'black' : 'white');
 
+// A FEN's halfmove clock, which BO and ST cannot set: kept by the page for
+// the record and the fifty-move count ({ fen, halfmove }, `fen` the set-up
+// as the analyst read it), or null for a clock of 0.
+function clockFacts(text, fen) {
+  const halfmove = Number(text.trim().split(/\s+/)[4]);
+  return Number.isInteger(halfmove) && halfmove > 0 ? { fen, halfmove } : null;
+}
+const clockNote = (facts) => (facts
+  ? ` The program cannot be given the FEN's halfmove clock (${facts.halfmove}): its own count starts at 0, ` +
+    'while the record here and the fifty-move rule count from the FEN\'s.'
+  : '');
+
 async function continueFrom(text) {
   const answer = await game.analyst.ask('load', text);
   if (!answer.ok) {
@@ -84,8 +96,9 @@ async function continueFrom(text) {
   if (answer.kind === 'FEN') {
     game.side = sideOf(answer.fen);
     showSide();
-    say('The program sets up the FEN with BO and ST; you play the side to move.');
-    startProgram(answer.statements);
+    const facts = clockFacts(text, answer.fen);
+    say('The program sets up the FEN with BO and ST; you play the side to move.' + clockNote(facts));
+    startProgram(answer.statements, null, facts);
     window.scrollTo({ top: 0 });
     return;
   }
@@ -96,6 +109,7 @@ async function continueFrom(text) {
   }
   const tags = tagsOf(text);
   let setUp = [];
+  let facts = null;
   if (tags.FEN) {
     const start = await game.analyst.ask('load', tags.FEN);
     if (!start.ok) {
@@ -103,6 +117,7 @@ async function continueFrom(text) {
       return;
     }
     setUp = start.statements;
+    facts = clockFacts(tags.FEN, start.fen);
   }
   const typed = record.plies.map((ply) => ply.typed);
   if (typed.some((t) => !t)) {
@@ -118,8 +133,11 @@ async function continueFrom(text) {
   startProgram([], {
     lines,
     loaded: typed.length > 0 ? { from: setUp.length, to: setUp.length + 1 + typed.length } : null,
+    facts,
     done: () => {
-      const kept = tagsOf(game.shown ? game.shown.pgn : '');
+      // An ended game's result: in the record while it stands finished.
+      if (RESULTS.includes(result)) markFinished(result);
+      const kept = tagsOf(game.shown ? shownRecord(game.shown.pgn) : '');
       const dropped = Object.entries(tags)
         .filter(([name, value]) => !['FEN', 'SetUp'].includes(name) && kept[name] !== value)
         .map(([name, value]) => `${name} "${value}"`);
@@ -127,9 +145,10 @@ async function continueFrom(text) {
         'take back and the move list hold them all.';
       if (dropped.length > 0) note += ` Velmar's record writes its own tags, so these were not kept: ${dropped.join(', ')}.`;
       if (RESULTS.includes(result)) {
-        note += ` The game ended ${result}: it is shown, not played on; New game starts afresh.`;
-        markFinished(result);
+        note += ` The game ended ${result}: it is shown, not played on (the program's own record says *, the page's ` +
+          `${result}); take back goes on from an earlier move, New game starts afresh.`;
       }
+      note += clockNote(facts);
       say(note);
       // The board and the terminal in view again, not the load box.
       window.scrollTo({ top: 0 });

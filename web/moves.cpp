@@ -29,6 +29,13 @@ bool ReadsBackAs(const std::string& text, MoveRecord move) {
 
 }  // namespace
 
+std::string_view Trimmed(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  line.remove_prefix(first);
+  return line.substr(0, line.find_last_not_of(" \t") + 1);
+}
+
 std::vector<MoveRecord> LegalRootMoves() {
   ListRootMoves();
   std::vector<MoveRecord> legal;
@@ -133,11 +140,8 @@ std::string LegalMovesJson() {
 
 std::string AlgebraicJson(std::string_view line) {
   const KeptPosition kept;
-  const std::size_t first = line.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return "{\"move\":null}";
-  line.remove_prefix(first);
-  line = line.substr(0, line.find_last_not_of(" \t") + 1);
-  if (line.find_first_of(" \t;") != std::string_view::npos) return "{\"move\":null}";
+  line = Trimmed(line);
+  if (line.empty() || line.find_first_of(" \t;") != std::string_view::npos) return "{\"move\":null}";
   std::string why;
   RecordedMove found;
   MoveRecord move;

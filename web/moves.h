@@ -32,6 +32,9 @@ std::string AlgebraicJson(std::string_view line);
 
 // ---- For the page's other answers ----
 
+// The line without the blanks and tabs around it.
+std::string_view Trimmed(std::string_view line);
+
 // The game position and last move, kept while a helper tries moves on them
 // and put back when it ends.
 struct KeptPosition {

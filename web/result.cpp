@@ -62,24 +62,14 @@ std::string ClaimJson(std::string_view pgn) {
   int halfmoves = 0;
   PgnGame game;
   if (!StartPgnGame(pgn, game, error, &halfmoves)) return FailureJson(error);
-  const auto key = [] {
-    RebuildPosition();
-    return PositionKey(0);
-  };
-  // The positions since the last capture or pawn move.
-  std::vector<std::uint64_t> keys = {key()};
-  const PlayedMove onMove = [&](const GameRecord& before, MoveRecord, MoveRecord move) {
-    const bool irreversible = move.IsCapture || move.IsPromotion || PieceType[before.Squares[move.From]] == Pawn;
-    halfmoves = irreversible ? 0 : std::min(halfmoves + 1, 1000000);
-    if (irreversible) keys.clear();
-    keys.push_back(key());
-  };
+  ReplayDraws draws(halfmoves);
+  const PlayedMove onMove = [&](const GameRecord& before, MoveRecord, MoveRecord move) { draws.Played(before, move); };
   int played = 0;
   const bool ok = PlayPgnMoves(game, played, error, onMove);
   if (!ok) return FailureJson(error);
   const GameRecord& end = GamePosition;
-  const auto repetitions = std::count(keys.begin(), keys.end(), keys.back());
-  return "{\"ok\":true,\"repetitions\":" + std::to_string(repetitions) + ",\"halfmoves\":" + std::to_string(halfmoves) +
+  return "{\"ok\":true,\"repetitions\":" + std::to_string(draws.Repetitions()) +
+         ",\"halfmoves\":" + std::to_string(draws.Clock) +
          ",\"whiteCanMate\":" + (CouldMate(end, White) ? "true" : "false") +
          ",\"blackCanMate\":" + (CouldMate(end, Black) ? "true" : "false") + "}";
 }

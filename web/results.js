@@ -7,7 +7,7 @@
 // record shown is its own with the result put in.
 import { emit, pageEvents } from './events.js';
 import { sideToMove } from './board.js';
-import { busy, game, status, updateBoard } from './game.js';
+import { busy, game, shownRecord, status, updateBoard } from './game.js';
 
 const $ = (id) => document.getElementById(id);
 // Velmar takes a draw when its own search scores the position at no more
@@ -35,7 +35,7 @@ game.hooks.ended = resultStands;
 export function endGame(result, termination, comment, banner) {
   if (!game.shown) return;
   game.result = { result, termination, comment, banner, game: game.shown.game, plies: game.shown.plies, typedAfter: false };
-  $('pgn').textContent = recordText(game.shown.pgn);
+  $('pgn').textContent = shownRecord(game.shown.pgn);
   updateBoard();
   emit('result', game.result);
 }
@@ -226,7 +226,7 @@ export function restoreResult(state) {
   if (!texts || !['1-0', '0-1', '1/2-1/2'].includes(state.result) || !Number.isInteger(state.plies) ||
     !Number.isInteger(state.game)) return;
   game.result = { ...state, typedAfter: !!state.typedAfter };
-  $('pgn').textContent = recordText(game.shown.pgn);
+  $('pgn').textContent = shownRecord(game.shown.pgn);
   updateBoard();
   emit('result', game.result);
 }

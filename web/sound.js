@@ -19,26 +19,26 @@ export const sound = {
   on: true,
   played: [],  // the kinds played, latest last (for the tests)
   play(kind) {
-    const spec = SOUNDS[kind];
-    if (!this.on || !spec) return;
+    const shape = SOUNDS[kind];
+    if (!this.on || !shape) return;
     this.played.push(kind);
     if (this.played.length > 50) this.played.shift();
     const audio = audioContext();
     if (!audio) return;
     let at = audio.currentTime + 0.01;
-    for (const tone of spec.tones) {
+    for (const tone of shape.tones) {
       const oscillator = audio.createOscillator();
       const gain = audio.createGain();
-      oscillator.type = spec.type;
+      oscillator.type = shape.type;
       oscillator.frequency.value = tone;
       // A soft attack and decay: no click.
       gain.gain.setValueAtTime(0.0001, at);
       gain.gain.exponentialRampToValueAtTime(0.15, at + 0.01);
-      gain.gain.exponentialRampToValueAtTime(0.0001, at + spec.length);
+      gain.gain.exponentialRampToValueAtTime(0.0001, at + shape.length);
       oscillator.connect(gain).connect(audio.destination);
       oscillator.start(at);
-      oscillator.stop(at + spec.length + 0.02);
-      at += spec.length;
+      oscillator.stop(at + shape.length + 0.02);
+      at += shape.length;
     }
   },
 };

@@ -3,7 +3,12 @@
 // program (the program is deterministic, so they are the game), the
 // strength, the side the player plays, what the page keeps beside (the
 // clock, a result it gave, its settings), and a check of the terminal's text
-// that tells whether the same program brought the same game back.
+// that tells whether the same program brought the same game back. The
+// check is of the text at the last wait for input with every line read
+// (`checked`: the lines read there), so that a game kept while the program
+// works on a line (a search) is checked there, and its later lines typed
+// again. What a loaded game had that the record cannot carry (`facts`) and
+// a finished loaded game's result (`finished`) are kept too.
 const KEY = 'velmar.game';
 const VERSION = 1;
 
@@ -33,6 +38,9 @@ export function loadGame() {
       game.lines.every((l) => typeof l === 'string') && typeof game.level === 'string' &&
       (game.side === 'white' || game.side === 'black') && typeof game.check === 'string' &&
       (!game.loaded || (Number.isInteger(game.loaded.from) && Number.isInteger(game.loaded.to))) &&
+      (game.checked === undefined || (Number.isInteger(game.checked) && game.checked >= 0 && game.checked <= game.lines.length)) &&
+      (game.finished === undefined || typeof game.finished === 'string') &&
+      (!game.facts || typeof game.facts === 'object') &&
       (game.page === undefined || game.page === null || typeof game.page === 'object');
     return valid ? game : { error: 'it was stored in a form this page does not read' };
   } catch (error) {
@@ -43,9 +51,9 @@ export function loadGame() {
 // Keeps the game; the reason as text when it cannot be kept, else ''.
 // `page`: what the page keeps beside the lines (the clock, a result it gave,
 // the sound and notation settings).
-export function saveGame({ lines, loaded, level, side, check, page }) {
+export function saveGame({ lines, checked, loaded, level, side, check, finished, facts, unsent, page }) {
   try {
-    localStorage.setItem(KEY, JSON.stringify({ version: VERSION, lines, loaded, level, side, check, page }));
+    localStorage.setItem(KEY, JSON.stringify({ version: VERSION, lines, checked, loaded, level, side, check, finished, facts, unsent, page }));
     return '';
   } catch (error) {
     return error && error.name === 'QuotaExceededError' ? 'the browser\'s storage is full' : 'the browser keeps no storage for this page';

@@ -9,40 +9,76 @@ import { busy, follow, game, liveHandlers, send, status, updateBoard, updateCont
 import { closePromotion, endPendingMove } from './board-moves.js';
 import { keep } from './stored-game.js';
 
-// Where a take-back goes: the latest wait for input at least two moves back
-// in the game the record is at (a new game or a set-up begins another one,
-// so there is nothing to take back right after it); with only one move to
-// take back, the latest wait before it. Statements typed after that wait
-// (switches, variables) are taken back with the moves. `plies`: to the
-// latest wait at or before that many plies of the game instead.
+// The latest wait for input at or before `plies` plies of the game the
+// record is at (a new game or a set-up begins another one, so there is
+// nothing to take back right after it): the move list's "take back to
+// here". Without `plies`: where Take back goes (takeBackPlan's).
 export function takeBackTarget(plies = null) {
-  const { program, checkpoints } = game;
-  if (!program || !program.alive || !program.waiting || checkpoints.length < 2 || busy()) return null;
+  if (plies === null) {
+    const plan = takeBackPlan();
+    return plan ? plan.target : null;
+  }
+  const { checkpoints } = game;
+  if (!canTakeBack()) return null;
   const now = checkpoints[checkpoints.length - 1].snapshot;
-  let oneBack = null;
   for (let j = checkpoints.length - 2; j >= 0; j--) {
     const then = checkpoints[j].snapshot;
-    if (then.game !== now.game || then.plies >= now.plies) continue;
-    if (plies !== null) {
-      if (then.plies <= plies) return j;
-      continue;
-    }
-    if (then.plies <= now.plies - 2) return j;
-    if (oneBack === null) oneBack = j;
+    if (then.game === now.game && then.plies < now.plies && then.plies <= plies) return j;
   }
-  return oneBack;
+  return null;
 }
 
-// A lone GO n between the wait taken back to and now played more than the
-// move pair: the take back types GO with two fewer, so that it ends with
-// the same side to move after the same moves, less the last two.
-function shorterGo(target) {
-  const then = game.checkpoints[target];
-  const now = game.checkpoints[game.checkpoints.length - 1];
-  const lines = game.program.lines.slice(then.lines, now.lines);
-  const played = now.snapshot.plies - then.snapshot.plies;
-  const go = lines.length === 1 && /^ *GO +(\d+) *\n$/i.exec(lines[0]);
-  return go && played > 2 ? `GO ${played - 2}` : null;
+const canTakeBack = () => {
+  const { program, checkpoints } = game;
+  return !!program && program.alive && program.waiting && checkpoints.length >= 2 && !busy();
+};
+
+// The side to move k plies after a snapshot's position.
+const sideAfter = (snapshot, k) => {
+  const side = snapshot.fen.split(' ')[1];
+  return k % 2 === 0 ? side : side === 'w' ? 'b' : 'w';
+};
+
+// Where Take back goes, and what it types there: { target, after } or null.
+// Back to the player's last move: to the wait before it, where Velmar
+// answered it with one move at most (its reply, or none after the player's
+// own mate or stalemate). Otherwise (Velmar played on, GO n; a loaded
+// game's moves, which nobody typed here) back to the latest position with
+// the player's side to move: a wait, or inside a lone GO n the same GO with
+// fewer moves from the wait before it, so that the terminal shows what the
+// program prints for that. Statements typed after that wait (switches,
+// variables) are taken back with the moves.
+export function takeBackPlan() {
+  if (!canTakeBack()) return null;
+  const { checkpoints, program, movers } = game;
+  const nowPoint = checkpoints[checkpoints.length - 1];
+  const now = nowPoint.snapshot;
+  const earlier = (j) => checkpoints[j].snapshot.game === now.game && checkpoints[j].snapshot.plies < now.plies;
+  const who = movers.game === now.game ? movers.who : [];
+  let mine = -1;
+  for (let i = now.plies - 1; i >= 0 && mine < 0; i--) if (who[i] === 'You') mine = i;
+  if (mine >= 0 && now.plies - mine <= 2) {
+    for (let j = checkpoints.length - 2; j >= 0; j--) {
+      if (earlier(j) && checkpoints[j].snapshot.plies <= mine) return { target: j, after: null };
+    }
+  }
+  const player = game.side === 'black' ? 'b' : 'w';
+  let latest = null;
+  for (let j = checkpoints.length - 2; j >= 0; j--) {
+    if (!earlier(j)) continue;
+    if (latest === null) latest = j;
+    const then = checkpoints[j];
+    const lines = program.lines.slice(then.lines, nowPoint.lines);
+    const go = lines.length === 1 && /^ *GO +(\d+) *\n$/i.exec(lines[0]);
+    if (go) {
+      for (let k = now.plies - then.snapshot.plies - 1; k >= 1; k--) {
+        if (sideAfter(then.snapshot, k) === player) return { target: j, after: `GO ${k}` };
+      }
+    }
+    if (sideAfter(then.snapshot, 0) === player) return { target: j, after: null };
+  }
+  // Nowhere the player's side was to move: the wait before the last move.
+  return latest === null ? null : { target: latest, after: null };
 }
 
 // Takes back to the wait `target` (takeBackTarget's), then types `after`.
@@ -50,9 +86,13 @@ function shorterGo(target) {
 // run given the same input up to there reaches. The worker keeps the
 // module's state at each wait and goes back to it; where it cannot, a fresh
 // run replays the input unseen and then takes the place of the present one.
-export function takeBack(target = takeBackTarget(), after = undefined) {
+export function takeBack(target = undefined, after = null) {
+  if (target === undefined) {
+    const plan = takeBackPlan();
+    if (!plan) return;
+    ({ target, after } = plan);
+  }
   if (target === null) return;
-  if (after === undefined) after = shorterGo(target);
   closePromotion();
   endPendingMove();
   game.viewing = null;
@@ -61,6 +101,9 @@ export function takeBack(target = takeBackTarget(), after = undefined) {
   const settle = (snapshot) => {
     game.hiddenReplay = null;
     game.checkpoints = game.checkpoints.slice(0, target + 1);
+    game.movers.plies = snapshot.plies;
+    // A finished loaded game taken back goes on from there.
+    game.finished = '';
     status('');
     // The strength is the page's setting, not part of the game: it stays.
     const chosen = game.level;

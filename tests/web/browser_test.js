@@ -428,10 +428,14 @@ test('nothing typed is lost: a key right after a board move, a half-typed line, 
 test('the game survives a reload; New game starts afresh; a stored game that cannot come back is dropped with a line', async () => {
   const context = await browser.newContext({ viewport: { width: 1280, height: 1000 } });
   const page = await context.newPage();
-  const reload = async () => {
-    await page.reload();
+  // The page come up: greeted, and waiting with every line read.
+  const arrived = async () => {
     await page.waitForFunction(() => window.velmarPage && window.velmarPage.outputText().includes('Enter move'), null, LONG);
     await settle(page);
+  };
+  const reload = async () => {
+    await page.reload();
+    await arrived();
   };
   await page.goto(url);
   await reload();
@@ -466,11 +470,13 @@ test('the game survives a reload; New game starts afresh; a stored game that can
     () => { const g = JSON.parse(localStorage.getItem('velmar.game')); g.check = 'x'; localStorage.setItem('velmar.game', JSON.stringify(g)); },
     () => localStorage.setItem('velmar.game', '{"version":1,"lines":['),
   ]) {
-    // From another page of the site, so that the page does not keep its game over it.
+    // From another page of the site, so that the page does not keep its
+    // game over it; the page that opens then drops it (a reload after it
+    // would find the new game kept instead).
     await page.goto(new URL('style.css', url).href);
     await page.evaluate(spoil);
     await page.goto(url);
-    await reload();
+    await arrived();
     assert.match(await page.textContent('#status'), /could not be brought back/);
     assert.equal(await terminalText(page), nativeOutput(''));
   }
@@ -545,7 +551,7 @@ test('the banner names threefold repetition and bare kings, and offers a new gam
   await page.close();
 });
 
-test('after GO 5 one take back removes the last move pair, and the terminal is as the program prints it', async () => {
+test('after GO n take back goes to the latest position with the player\'s side to move, as the program prints GO with fewer moves', async () => {
   const page = await openPage();
   await typeLines(page, ['GO 5']);
   const before = await terminalText(page);
@@ -561,17 +567,19 @@ test('after GO 5 one take back removes the last move pair, and the terminal is a
   await takeBack(page);
   await page.waitForFunction(() => window.velmarPage.consumedLines >= 2 && window.velmarPage.state === 'waiting', null, LONG);
   await settle(page);
-  assert.equal(await terminalText(page), nativeOutput('GO 5\nGO 48\n'));
+  // From the wait before GO 50 (Black to move after five), White (the
+  // player's side) is next to move after 49 of its 50.
+  assert.equal(await terminalText(page), nativeOutput('GO 5\nGO 49\n'));
   await page.click('#new-game');
   await settle(page);
   await typeLines(page, ['GO 5']);
   await takeBack(page);
   await page.waitForFunction(() => window.velmarPage.consumedLines >= 1 && window.velmarPage.state === 'waiting', null, LONG);
   await settle(page);
-  assert.equal(await terminalText(page), nativeOutput('GO 3\n'));
+  assert.equal(await terminalText(page), nativeOutput('GO 4\n'));
   const chess = new Chess();
   chess.loadPgn(await page.textContent('#pgn'));
-  assert.equal(chess.history().length, 3);
+  assert.equal(chess.history().length, 4);
   await page.close();
 });
 

@@ -31,12 +31,12 @@ web npm-ci "$source_dir/tests/web" "$work/test-npm"
 . "$source_dir/tests/web/serve_site.sh"
 serve_site "$source_dir" "$work/site" "$work" || exit 1
 # The page (its parts by concern), its views of the program's workings, the
-# game review, playing as players play, velmar-uci's Web Worker in a client
-# page, and the page without a network (on a server of its own); all run,
-# and any failing fails the test.
+# game review, playing as players play, take back and a loaded game's facts,
+# velmar-uci's Web Worker in a client page, and the page without a network
+# (on a server of its own); all run, and any failing fails the test.
 status=0
 for script in browser_test.js window_test.js review_test.js reload_test.js layout_test.js movelist_test.js announce_test.js \
-    play_test.js uci_worker_test.js offline_test.js; do
+    play_test.js takeback_test.js uci_worker_test.js offline_test.js; do
   NODE_PATH="$work/test-npm/node_modules" node "$source_dir/tests/web/$script" \
     "$url" "$native" "$source_dir" "$chromium" "$work" "$native_uci" </dev/null || status=1
 done

@@ -5,6 +5,9 @@
 # its process, killed on exit. Returns 1, the server's output shown, where
 # it did not start.
 serve_site() {
+  # The log is emptied before the server starts: the address read must be
+  # this server's, never the one an earlier run left there.
+  : >"$3/serve.log"
   bash "$1/tools/web.sh" serve 0 --out "$2" >"$3/serve.log" 2>&1 &
   server=$!
   trap 'kill "$server" 2>/dev/null || true' EXIT INT TERM
