@@ -152,7 +152,7 @@ struct PawnTableSlot {
   std::uint64_t Black;
   std::int32_t Structure;
 };
-constexpr int PawnTableBits = 9;
+constexpr int PawnTableBits = 13;
 
 // What the evaluation derives from its weights after a rebuild (see
 // EvaluationPrepared). Most moves of a search leave both pawn sets as they
@@ -284,7 +284,7 @@ void ExplainTerms(EvaluationExplained& out) {
 
 // The term routines are inlined into the evaluation (they run at every
 // quiescence node); the public ones stay callable on their own.
-[[gnu::flatten]] void EVALU8() {
+[[gnu::flatten]] int EVALU8() {
   const int ply = Pos.Ply;
   const int s = ColourSign[Pos.SideToMove];
   const std::int64_t m = Plies.PlyMaterial[ply];
@@ -304,6 +304,7 @@ void ExplainTerms(EvaluationExplained& out) {
   const int entry = SearchData.PlyMove[ply];
   if (Switches.TR) TraceEvaluation(static_cast<int>(v));
   Stack.MoveValues[entry] = static_cast<std::int32_t>(v);
+  return static_cast<int>(v);
 }
 
 EvaluationExplained ExplainEvaluation() {

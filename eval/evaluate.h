@@ -9,8 +9,8 @@
 namespace velmar {
 
 // Evaluates the search position at Ply for the side to move and stores the
-// value in MoveValues[PlyMove[Ply]].
-void EVALU8();
+// value in MoveValues[PlyMove[Ply]]; returns it too.
+int EVALU8();
 
 // The trace line of one evaluation: " EVALU8" Ply MoveStackTop PlyMove[Ply]
 // value, then the move's description. The caller tests the switch.

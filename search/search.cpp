@@ -143,7 +143,19 @@ bool TreeWalkOf() {
   }
 }
 
+int EvaluateWithAddition() {
+  EvaluateNode();
+  return Stack.MoveValues[SearchData.PlyMove[Pos.Ply]];
+}
+
+}  // namespace
+
+int (*WalkEvaluation)() = EVALU8;
+
+namespace {
+
 bool TreeWalk() {
+  WalkEvaluation = Limits.AfterEvaluation != nullptr ? EvaluateWithAddition : EVALU8;
   // The walk enters the root here, and only here.
   if (Limits.CollectPv) EnterPvNode();
   if (Limits.CollectPv) return Limits.ScoreDraws ? TreeWalkOf<true, true>() : TreeWalkOf<true, false>();

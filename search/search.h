@@ -34,6 +34,10 @@ inline void EvaluateNode() {
   if (Limits.AfterEvaluation != nullptr) Limits.AfterEvaluation();
 }
 
+// The same for the walk's quiescence nodes, returning the value stored:
+// chosen once a walk (TreeWalk), so that the walk tests nothing for it.
+extern int (*WalkEvaluation)();
+
 // One root move searched through by a walk: the value it backed up to the
 // root (the root's view), and the root's value so far and beta when it was
 // entered. A value at or below that value so far is only an upper bound; one
@@ -232,9 +236,11 @@ inline bool Minmax(int p) { return Limits.CollectPv ? node_steps::BackUp<true>(p
           break;
         }
         // Quiescence: the static value stands in as a first child's value.
-        EvaluateNode();
-        SearchData.PlyMove[ply + 1] = 1;
-        SearchData.NodeValue[ply + 3] = -Stack.MoveValues[SearchData.PlyMove[ply]];
+        {
+          const int value = WalkEvaluation();
+          SearchData.PlyMove[ply + 1] = 1;
+          SearchData.NodeValue[ply + 3] = -value;
+        }
         if (BackUp<false>(ply)) return NodeFinished();
         if (ply == MaxPly) return NodeFinished();
         state = StateQuiescenceCaptures;
