@@ -33,7 +33,15 @@ mkdir -p "$logs"
 pin=()
 loops=()
 stop_loops() { [ ${#loops[@]} -eq 0 ] || kill "${loops[@]}" 2>/dev/null || true; }
-trap stop_loops EXIT INT TERM
+# Stopped by a signal, the script stops the run under way (its own process
+# group, by job control) and ends there, rather than going on with the next
+# run without its busy loops.
+set -m
+run_pid=
+stop_run() { [ -z "$run_pid" ] || kill -- -"$run_pid" 2>/dev/null || true; }
+trap stop_loops EXIT
+trap 'stop_run; exit 130' INT
+trap 'stop_run; exit 143' TERM
 if [ -n "$cores" ]; then
   pin=(taskset -c "$cores")
   IFS=, read -ra list <<<"$cores"
@@ -53,7 +61,11 @@ longest=0
 for ((run = 1; run <= count; run++)); do
   start=$SECONDS
   status=0
-  (cd "$build" && "${pin[@]}" ctest -R '^web\.browser$' --output-on-failure) >"$logs/run.log" 2>&1 || status=$?
+  # In the background and waited for, so that a signal is handled at once.
+  (cd "$build" && "${pin[@]}" ctest -R '^web\.browser$' --output-on-failure) >"$logs/run.log" 2>&1 &
+  run_pid=$!
+  wait "$run_pid" || status=$?
+  run_pid=
   took=$((SECONDS - start))
   if grep -q 'Skipped' "$logs/run.log"; then
     echo "run $run: skipped, nothing to count: $(grep -m1 '^skipped: ' "$logs/run.log" || tail -n 1 "$logs/run.log")"
