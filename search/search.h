@@ -237,7 +237,14 @@ inline bool Minmax(int p) { return Limits.CollectPv ? node_steps::BackUp<true>(p
         }
         // Quiescence: the static value stands in as a first child's value.
         {
+#if defined(__EMSCRIPTEN__)
+          // Asyncify takes any call through a pointer for one that may pause,
+          // and instruments the walk around it: the web build calls directly.
+          EvaluateNode();
+          const int value = Stack.MoveValues[SearchData.PlyMove[ply]];
+#else
           const int value = WalkEvaluation();
+#endif
           SearchData.PlyMove[ply + 1] = 1;
           SearchData.NodeValue[ply + 3] = -value;
         }
